@@ -1,0 +1,30 @@
+// The match search: which rule applies to the current word, and where.
+#ifndef TAVRI_WORD_MATCHSEARCH_H_
+#define TAVRI_WORD_MATCHSEARCH_H_
+
+#include "rules/rulelist.h"
+#include "word/wordstore.h"
+
+namespace word {
+
+// Where a rule applies: the first node of the leftmost occurrence of its
+// left side, and the node before it (0 when the occurrence starts at the
+// head of the word or the left side is empty).
+struct Matchpos {
+  Chlstref Matchptr;
+  Chlstref Predptr;
+};
+
+// Direct scan for one rule: tries every node of the word from the head on.
+// Returns whether the rule applies; a rule with an empty left side always
+// does, at the head (Matchptr is then the first node, 0 for the empty word).
+bool Gotmatchpos(const rules::Rule* r, Matchpos& m);
+
+// The step search: the first rule of the list, from Fstruleptr on, whose
+// left side occurs in the word, and its leftmost occurrence. Returns null
+// when no rule applies.
+const rules::Rule* Findstep(Matchpos& m);
+
+}  // namespace word
+
+#endif  // TAVRI_WORD_MATCHSEARCH_H_
