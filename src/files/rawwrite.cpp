@@ -16,7 +16,9 @@ void Writeallbytes(int fd, struct iovec* iov, int cnt, driver::Iodetail detail) 
     ssize_t w = ::writev(fd, iov, cnt < IOV_MAX ? cnt : IOV_MAX);
     if (w < 0) {
       if (errno == EINTR) continue;  // nothing moved: repeat
-      if (errno == ENOSPC || errno == EPIPE || errno == EDQUOT) break;
+      if (errno == ENOSPC || errno == EPIPE || errno == EDQUOT || errno == EFBIG) {
+        break;  // the destination takes no more
+      }
       driver::Setinoutres(driver::Errwrite, detail, errno);
       return;
     }

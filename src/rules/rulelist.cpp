@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "driver/heap.h"
+#include "rules/ruleparser_internal.h"
 #include "rules/rules_testing.h"
 
 namespace rules {
@@ -64,6 +65,8 @@ void Resetrulelist() {
   }
   Fstruleptr = nullptr;
   Talruleptr = nullptr;
+  if (Ruletext != nullptr) std::free(Ruletext);
+  Ruletext = nullptr;
 }
 
 }  // namespace rules

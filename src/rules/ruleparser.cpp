@@ -85,10 +85,9 @@ void Freerule(Rule* r) {
   std::free(r);
 }
 
-// The rule text of the run; it stays allocated after parsing.
-uint8_t* Ruletext = nullptr;
-
 }  // namespace
+
+uint8_t* Ruletext = nullptr;
 
 void Filerules(const uint8_t* text, uint64_t size) {
   Rule* cur = Openrulelist();   // the record being filled or filled last

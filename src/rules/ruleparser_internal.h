@@ -11,6 +11,9 @@ namespace rules {
 // the list. A malformed text ends the run with the parse error, status 16.
 void Filerules(const uint8_t* text, uint64_t size);
 
+// The rule text of the run, loaded whole; it stays allocated after parsing.
+extern uint8_t* Ruletext;
+
 }  // namespace rules
 
 #endif  // TAVRI_RULES_RULEPARSER_INTERNAL_H_

@@ -30,6 +30,8 @@ uint64_t Arenabytes = 0;      // size of the reservation
 uint64_t Nodecnt = 0;         // nodes carved so far, the null node included
 uint64_t Committedbytes = 0;  // bytes from the start made usable so far
 
+uint8_t* Transferbuffer = nullptr;  // Chbufelmnum bytes, made on first use
+
 constexpr uint64_t Nodesize = sizeof(Chlstelm);
 constexpr uint64_t Maxnodes = uint64_t{1} << 32;  // what a 32-bit index names
 
@@ -83,12 +85,11 @@ Chlstref Getchlstmemory(uint32_t count) {
 }
 
 uint8_t* Gettransferbuffer() {
-  static uint8_t* buffer = nullptr;
-  if (buffer == nullptr) {
-    buffer = static_cast<uint8_t*>(
+  if (Transferbuffer == nullptr) {
+    Transferbuffer = static_cast<uint8_t*>(
         driver::Getheapmemory(driver::Settings.Chbufelmnum));
   }
-  return buffer;
+  return Transferbuffer;
 }
 
 Chlstref Addchlstblock() {
@@ -137,6 +138,8 @@ void Resetwordstore() {
   Fstptrlstelmptr = Wrkptrlstelmptr = nullptr;
   Ptrcnt = 0;
   Fstfreshchlstelmptr = Endfreshchlstelmptr = 0;
+  if (Transferbuffer != nullptr) std::free(Transferbuffer);
+  Transferbuffer = nullptr;
 }
 
 uint64_t Usednodecnt() { return Nodecnt; }

@@ -1,0 +1,183 @@
+#include "word/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rules/rulelist.h"
+#include "word/matchsearch.h"
+#include "word/wordstore.h"
+#include "wordfixture.h"
+
+namespace {
+
+using testutil::Rulespec;
+using testutil::Wordtest;
+
+class Interpreter : public Wordtest {
+ protected:
+  std::string Run(const std::string& w, const std::vector<Rulespec>& rs,
+                  uint32_t blocksize = 16) {
+    Setblocksize(blocksize);
+    Loadword(w);
+    Makerules(rs);
+    word::Interpret();
+    return Dumpword();
+  }
+};
+
+TEST_F(Interpreter, Examples) {
+  struct Case {
+    std::string Word;
+    std::vector<Rulespec> Rules;
+    std::string Result;
+  } cases[] = {
+      {"aaab", {{"aab", "X", true}}, "aX"},
+      {"abcabc", {{"bc", "", false}}, "aa"},
+      {"hello", {{"l", "LL", true}}, "heLLlo"},
+      {"abab", {{"ba", "ab", false}}, "aabb"},
+      {"q", {{"", "xyz", true}}, "xyzq"},
+      {"q", {{"q", "", false}, {"", "xyz", true}}, "xyz"},      // the empty word
+      {"ab", {{"abc", "X", false}}, "ab"},                       // longer than the word
+      {"abc", {{"abc", "XY", false}}, "XY"},                     // the whole word
+      {"abc", {}, "abc"},                                        // no rule
+      {"ab", {{"zz", "", false}, {"", "", true}}, "ab"},         // L = R = 0
+      // After a later rule applies, the first rule is tried again.
+      {"ba", {{"ab", "X", true}, {"ba", "ab", false}}, "X"},
+      // An earlier rule wins over one that occurs further left.
+      {"xay", {{"y", "Y", true}, {"x", "X", true}}, "xaY"},
+      {"abcd", {{"bc", "1234", true}}, "a1234d"},
+      {"abcdef", {{"bcde", "X", true}}, "aXf"},
+      {"abcdef", {{"abcd", "", true}}, "ef"},
+  };
+  for (const Case& c : cases) {
+    testutil::Resetall();
+    EXPECT_EQ(Run(c.Word, c.Rules), c.Result) << c.Word;
+  }
+}
+
+TEST_F(Interpreter, EmptyWordStillTakesEmptyLeftSide) {
+  Setblocksize(16);
+  Loadword("ab");
+  Makerules({{"ab", "", false}, {"x", "y", false}, {"", "", true}});
+  word::Interpret();
+  EXPECT_EQ(word::Fstchlstelmptr, 0u);
+  word::Matchpos m;
+  EXPECT_EQ(word::Findstep(m), rules::Fstruleptr->Nextptr->Nextptr);
+  EXPECT_EQ(m.Matchptr, 0u);
+}
+
+// A word that fills its block exactly has no free node: a longer right side
+// adds one block and links its highest nodes, last character first.
+TEST_F(Interpreter, GrowthAddsABlockOnlyWhenTheListIsDry) {
+  std::string w(16, 'a');
+  w[5] = 'c';
+  EXPECT_EQ(Run(w, {{"c", "XYZ", true}}), w.substr(0, 5) + "XYZ" + w.substr(6));
+  ASSERT_EQ(Blockcnt(), 2u);
+  word::Chlstref b2 = Block(2);
+  word::Chlstref x = Block(1) + 5;
+  EXPECT_EQ(word::Nodebase[x].Ch, 'X');
+  EXPECT_EQ(word::Nodebase[x].Nextptr, b2 + 14);
+  EXPECT_EQ(word::Nodebase[b2 + 14].Ch, 'Y');
+  EXPECT_EQ(word::Nodebase[b2 + 14].Nextptr, b2 + 15);
+  EXPECT_EQ(word::Nodebase[b2 + 15].Ch, 'Z');
+  EXPECT_EQ(Dumpfree().size(), 14u);
+  EXPECT_EQ(Dumpfree().front(), b2 + 13);
+}
+
+TEST_F(Interpreter, ReleasedNodesServeGrowthBeforeNewBlocks) {
+  // Grow to several blocks, shrink to one character, grow again.
+  std::string w = "s";
+  Run(w, {{"s", std::string(100, 'g') + "s", true}});
+  uint32_t peak = Blockcnt();
+  EXPECT_EQ(peak, 7u);  // 101 characters in blocks of 16
+  testutil::Resetall();
+  Setblocksize(16);
+  Loadword("s");
+  Makerules({{"s", std::string(100, 'g') + "t", false},
+             {"gt", "t", false},  // eats the g's one by one
+             {"t", "u", true}});
+  word::Interpret();
+  EXPECT_EQ(Dumpword(), "u");
+  uint32_t after = Blockcnt();
+  size_t freecnt = Dumpfree().size();
+  EXPECT_EQ(after, peak);
+  EXPECT_EQ(freecnt, after * 16 - 1);
+  // Grow again by fewer characters than are free: no new block.
+  word::Matchpos m;
+  m.Matchptr = word::Fstchlstelmptr;
+  m.Predptr = 0;
+  rules::Rule big = {nullptr, true, 0, 1, 90, nullptr, nullptr};
+  std::string right(90, 'r');
+  big.Leftptr = reinterpret_cast<const uint8_t*>("u");
+  big.Rightptr = reinterpret_cast<const uint8_t*>(right.data());
+  word::Rewriteoccurrence(&big, m);
+  EXPECT_EQ(Blockcnt(), after);
+  EXPECT_EQ(Dumpword(), right);
+}
+
+TEST_F(Interpreter, SurplusNodesAreReleasedInWordOrder) {
+  Setblocksize(16);
+  Loadword("abcdef");
+  word::Chlstref b = Block(1);
+  Makerules({{"bcde", "X", true}});
+  word::Interpret();
+  std::vector<word::Chlstref> free = Dumpfree();
+  // c, d, e released in word order: e is on top.
+  ASSERT_GE(free.size(), 3u);
+  EXPECT_EQ(free[0], b + 4);
+  EXPECT_EQ(free[1], b + 3);
+  EXPECT_EQ(free[2], b + 2);
+}
+
+// The interpreter against a plain string model, step by step.
+TEST_F(Interpreter, AgreesWithAStringModel) {
+  std::mt19937 rng(20261216);
+  const std::string alphabet("ab\0\xff", 4);
+  auto randstr = [&](size_t maxlen) {
+    std::string s;
+    size_t n = rng() % (maxlen + 1);
+    for (size_t i = 0; i < n; ++i) s += alphabet[rng() % (rng() % 2 ? 2 : 4)];
+    return s;
+  };
+  for (int round = 0; round < 1500; ++round) {
+    testutil::Resetall();
+    uint32_t bs = std::vector<uint32_t>{16, 17, 23, 64}[rng() % 4];
+    Setblocksize(bs);
+    std::vector<Rulespec> rs;
+    size_t nrules = rng() % 5;
+    for (size_t i = 0; i < nrules; ++i) {
+      rs.push_back({randstr(3), randstr(4), rng() % 4 == 0});
+    }
+    std::string model = randstr(40);
+    if (model.empty()) model = "a";
+    Loadword(model);
+    Makerules(rs);
+    for (int step = 0; step < 200; ++step) {
+      size_t which = rs.size(), at = 0;
+      for (size_t i = 0; i < rs.size(); ++i) {
+        at = model.find(rs[i].Left);
+        if (at != std::string::npos) {
+          which = i;
+          break;
+        }
+      }
+      word::Matchpos m;
+      const rules::Rule* r = word::Findstep(m);
+      if (which == rs.size()) {
+        ASSERT_EQ(r, nullptr) << "round " << round;
+        break;
+      }
+      ASSERT_NE(r, nullptr) << "round " << round;
+      word::Rewriteoccurrence(r, m);
+      model.replace(at, rs[which].Left.size(), rs[which].Right);
+      ASSERT_EQ(Dumpword(), model) << "round " << round << " step " << step;
+      if (rs[which].Isterm) break;
+      if (model.size() > 2000) break;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// A fixture for word-store and interpreter tests: loads words through the
+// input loader and builds rule lists directly.
+#ifndef TAVRI_TESTS_WORDFIXTURE_H_
+#define TAVRI_TESTS_WORDFIXTURE_H_
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "rules/rulelist.h"
+#include "testutil.h"
+#include "word/inputloader.h"
+#include "word/wordstore.h"
+
+namespace testutil {
+
+struct Rulespec {
+  std::string Left;
+  std::string Right;
+  bool Isterm;
+};
+
+class Wordtest : public ::testing::Test {
+ protected:
+  void SetUp() override { Resetall(); }
+  void TearDown() override { Resetall(); }
+
+  void Setblocksize(uint32_t n) { driver::Settings.Chbufelmnum = n; }
+
+  // Loads bytes (at least one) as the word.
+  void Loadword(const std::string& bytes) {
+    path_ = dir_.File("input");
+    Writefile(path_, bytes);
+    driver::Settings.Inputfilename = {path_.c_str(), path_.size()};
+    word::Readinputfile();
+  }
+
+  // Makes the final rule list.
+  static void Makerules(const std::vector<Rulespec>& specs) {
+    rules::Rule* last = rules::Openrulelist();
+    rules::Rule* first = last;
+    bool any = false;
+    for (const Rulespec& s : specs) {
+      rules::Rule* r = any ? rules::Appendrule(last) : first;
+      any = true;
+      r->Isterm = s.Isterm;
+      r->Leftlen = static_cast<uint32_t>(s.Left.size());
+      r->Rightlen = static_cast<uint32_t>(s.Right.size());
+      r->Leftptr = Copy(s.Left);
+      r->Rightptr = Copy(s.Right);
+      last = r;
+    }
+    if (!any) {
+      std::free(first);
+      last = rules::Fstruleptr;
+    }
+    rules::Closerulelist(last);
+    rules::Releasesentinels();
+  }
+
+  static std::string Dumpword() {
+    std::string w;
+    for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) {
+      w += static_cast<char>(word::Nodebase[p].Ch);
+    }
+    return w;
+  }
+
+  // The free-node list in the order it hands nodes out.
+  static std::vector<word::Chlstref> Dumpfree() {
+    std::vector<word::Chlstref> v;
+    for (word::Chlstref p = word::Fstempchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) {
+      v.push_back(p);
+    }
+    for (word::Chlstref p = word::Endfreshchlstelmptr; p > word::Fstfreshchlstelmptr;) {
+      v.push_back(--p);
+    }
+    return v;
+  }
+
+  static uint32_t Blockcnt() {
+    uint32_t n = 0;
+    for (word::Ptrlstelm* e = word::Fstptrlstelmptr; e != nullptr;
+         e = e == word::Wrkptrlstelmptr ? nullptr : e->Nextptr) {
+      n += e == word::Wrkptrlstelmptr ? word::Ptrcnt : 32;
+    }
+    return n;
+  }
+
+  static word::Chlstref Block(uint32_t k) {  // node 0 of the k-th block, from 1
+    word::Ptrlstelm* e = word::Fstptrlstelmptr;
+    while (k > 32) {
+      e = e->Nextptr;
+      k -= 32;
+    }
+    return e->Ptrs[k - 1];
+  }
+
+  Tempdir dir_;
+
+ private:
+  static const uint8_t* Copy(const std::string& s) {
+    if (s.empty()) return nullptr;
+    auto* p = static_cast<uint8_t*>(std::malloc(s.size()));
+    std::memcpy(p, s.data(), s.size());
+    return p;
+  }
+  std::string path_;
+};
+
+}  // namespace testutil
+
+#endif  // TAVRI_TESTS_WORDFIXTURE_H_
