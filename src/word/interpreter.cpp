@@ -1,5 +1,6 @@
 #include "word/interpreter.h"
 
+#include "word/stepsearch.h"
 #include "word/wordstore.h"
 
 namespace word {
@@ -40,6 +41,15 @@ void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m) {
 
 void Interpret() {
   Matchpos m;
+  if (Beginstepsearch()) {
+    for (;;) {
+      const rules::Rule* r = Nextstep(m);
+      if (r == nullptr) return;
+      Rewriteoccurrence(r, m);
+      if (r->Isterm) return;
+    }
+  }
+  // A rule set too large for the automaton: the direct scan.
   for (;;) {
     const rules::Rule* r = Findstep(m);
     if (r == nullptr) return;

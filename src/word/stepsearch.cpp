@@ -1,0 +1,362 @@
+// Incremental step search.
+//
+// The left sides of the rules form one automaton (a deterministic
+// Aho-Corasick machine over byte classes). Walking the word from the head,
+// it reports at every node the lowest rule number among the left sides that
+// end there. The answer of a step is the lowest rule number that occurs at
+// all, at the first place it occurs; the walk keeps "records": the reports
+// whose rule number is lower than every report before them. The last record
+// is the answer once nothing still unread can hold a lower number.
+//
+// After the answer has been rewritten at position s, nothing before s has
+// changed: the records that ended before s stay, and the walk resumes at s
+// with the automaton state it had there. Occurrences that start before s+R
+// (R the length of the right side) may be new; they all end before
+// s + R + Maxleft - 1. Beyond that, every occurrence is an old one whose
+// rule number is at least the bound that the previous walk established
+// (Cleanbound), so the walk stops as soon as its last record is not above
+// that bound.
+//
+// The chain is singly linked, so the walk keeps the nodes and automaton
+// states of the last positions it passed in a ring, and every record keeps
+// a copy of those just before it, to resume there later.
+#include "word/stepsearch.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/heap.h"
+#include "word/wordstore.h"
+
+namespace word {
+
+namespace {
+
+constexpr uint32_t None = 0xffffffffu;  // no rule; above every rule number
+constexpr uint64_t Nopos = ~uint64_t{0};
+
+// Limits beyond which the rule set is searched by the direct scan.
+constexpr uint64_t Maxtablebytes = uint64_t{256} << 20;
+constexpr uint32_t Maxleftlimit = 1u << 16;
+
+struct Ringelm {
+  Chlstref Node;  // the node at this position
+  uint32_t Row;   // automaton row before the node was read
+};
+
+struct Record {
+  uint32_t Id;        // rule number
+  Chlstref Matchptr;  // first node of the occurrence
+  Chlstref Predptr;   // node before it, 0 at the head
+  uint32_t Row;       // automaton row before the first node
+  uint64_t Start;     // position of the first node
+  uint64_t End;       // position of the last node
+  uint64_t Snapfirst; // position of the first node copied in the snapshot
+};
+
+// The automaton: rows of Classcnt + 1 words; word 0 of a row is the lowest
+// rule number ending in that state (None if none), word 1 + c the row of the
+// next state on a byte of class c. Row offsets stand for states.
+uint32_t* Table = nullptr;
+uint32_t Classcnt = 0;
+uint32_t Classof[256];
+
+const rules::Rule** Rulebyid = nullptr;  // rules of the automaton, by number
+uint32_t Emptyid = None;   // number of the first rule with an empty left side
+uint32_t Maxleft = 0;      // longest left side in the automaton
+
+Ringelm* Ring = nullptr;
+uint64_t Ringmask = 0;
+Record* Records = nullptr;
+Ringelm* Snapshots = nullptr;  // Snapsize entries per record slot
+uint64_t Snapsize = 0;
+uint32_t Reccnt = 0;
+
+// The walk.
+uint64_t Pos = 0;          // position of Nextnode
+Chlstref Prevnode = 0;     // node at Pos - 1, 0 at the head
+Chlstref Nextnode = 0;     // next node to read, 0 at the end
+uint32_t Row = 0;          // automaton row before Nextnode
+uint64_t Ringfloor = 0;    // ring entries from here to Pos are valid
+uint32_t Lastid = None;    // rule number of the last record
+uint32_t Postmin = None;   // lowest report since the last record
+uint64_t Dirtyend = Nopos; // from here on unread reports are >= Cleanbound
+uint32_t Cleanbound = 0;
+
+enum class Pending : uint8_t { Nothing, Record, Empty };
+Pending Lastanswer = Pending::Nothing;
+uint32_t Nextbound = 0;    // Cleanbound for the walk after the rewrite
+
+uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+void Restartwalk() {
+  Reccnt = 0;
+  Pos = 0;
+  Prevnode = 0;
+  Nextnode = Fstchlstelmptr;
+  Row = 0;
+  Ringfloor = 0;
+  Lastid = None;
+  Postmin = None;
+  Dirtyend = Nopos;
+  Cleanbound = 0;
+}
+
+// Builds the automaton for rules 0 .. cnt - 1. Returns false when it would
+// be too large.
+bool Buildautomaton(uint32_t cnt) {
+  bool used[256] = {};
+  uint64_t states = 1;
+  for (uint32_t id = 0; id < cnt; ++id) {
+    const rules::Rule* r = Rulebyid[id];
+    states += r->Leftlen;
+    for (uint32_t j = 0; j < r->Leftlen; ++j) used[r->Leftptr[j]] = true;
+  }
+  Classcnt = 1;
+  for (int b = 0; b < 256; ++b) Classof[b] = used[b] ? Classcnt++ : 0;
+  const uint64_t stride = Classcnt + 1;
+  if (states * stride * 4 > Maxtablebytes || states * stride >= None) return false;
+  size_t words = static_cast<size_t>(states * stride);
+  Table = static_cast<uint32_t*>(driver::Getheapmemory(words * 4));
+  std::memset(Table, 0, words * 4);
+
+  // The trie; a missing child is 0, as no edge leads back to the root.
+  uint32_t rows = 1;
+  Table[0] = None;
+  for (uint32_t id = 0; id < cnt; ++id) {
+    const rules::Rule* r = Rulebyid[id];
+    uint32_t row = 0;
+    for (uint32_t j = 0; j < r->Leftlen; ++j) {
+      uint32_t& next = Table[row + 1 + Classof[r->Leftptr[j]]];
+      if (next == 0) {
+        next = static_cast<uint32_t>(rows * stride);
+        Table[next] = None;
+        ++rows;
+      }
+      row = next;
+    }
+    Table[row] = Min(Table[row], id);
+  }
+
+  // Failure links in breadth-first order make the trie a full automaton.
+  auto* fail = static_cast<uint32_t*>(driver::Getheapmemory(rows * sizeof(uint32_t)));
+  auto* queue = static_cast<uint32_t*>(driver::Getheapmemory(rows * sizeof(uint32_t)));
+  uint32_t head = 0, tail = 0;
+  for (uint32_t c = 0; c < Classcnt; ++c) {
+    uint32_t child = Table[1 + c];
+    if (child != 0) {
+      fail[child / stride] = 0;
+      queue[tail++] = child;
+    }
+  }
+  while (head < tail) {
+    uint32_t row = queue[head++];
+    uint32_t f = fail[row / stride];
+    Table[row] = Min(Table[row], Table[f]);
+    for (uint32_t c = 0; c < Classcnt; ++c) {
+      uint32_t& child = Table[row + 1 + c];
+      if (child != 0) {
+        fail[child / stride] = Table[f + 1 + c];
+        queue[tail++] = child;
+      } else {
+        child = Table[f + 1 + c];
+      }
+    }
+  }
+  std::free(fail);
+  std::free(queue);
+  return true;
+}
+
+// A report of rule id ending at position end: a new record. Returns false
+// when the ring no longer holds the positions before its start.
+bool Addrecord(uint32_t id, uint64_t end) {
+  uint64_t start = end + 1 - Rulebyid[id]->Leftlen;
+  Record& rec = Records[Reccnt];
+  if (start == 0) {
+    rec.Matchptr = Fstchlstelmptr;
+    rec.Predptr = 0;
+    rec.Row = 0;
+  } else {
+    if (start - 1 < Ringfloor) return false;
+    rec.Matchptr = Ring[start & Ringmask].Node;
+    rec.Predptr = Ring[(start - 1) & Ringmask].Node;
+    rec.Row = Ring[start & Ringmask].Row;
+  }
+  rec.Id = id;
+  rec.Start = start;
+  rec.End = end;
+  uint64_t first = start > Snapsize ? start - Snapsize : 0;
+  if (first < Ringfloor) first = Ringfloor;
+  rec.Snapfirst = first;
+  Ringelm* snap = Snapshots + Reccnt * Snapsize;
+  for (uint64_t p = first; p < start; ++p) snap[p - first] = Ring[p & Ringmask];
+  ++Reccnt;
+  Lastid = id;
+  Postmin = None;
+  return true;
+}
+
+// Walks on until the last record (or the first empty left side) is known to
+// be the answer; leaves in Nextbound the bound for the walk after it.
+void Walk() {
+  const Chlstelm* nodes = Nodebase;
+  const uint32_t* table = Table;
+  for (;;) {
+    uint32_t bound = Pos >= Dirtyend ? Cleanbound : 0;
+    if (Min(Lastid, Emptyid) <= bound) break;
+    if (Nextnode == 0) {
+      bound = None;
+      Nextbound = Min(Postmin, bound);
+      return;
+    }
+    // The inner loop runs until a record is made or the bound changes.
+    uint64_t stop = Pos < Dirtyend ? Dirtyend : Nopos;
+    Chlstref n = Nextnode;
+    Chlstref prev = Prevnode;
+    uint32_t row = Row;
+    uint64_t pos = Pos;
+    bool made = false;
+    while (n != 0 && pos < stop) {
+      Ring[pos & Ringmask] = {n, row};
+      row = table[row + 1 + Classof[nodes[n].Ch]];
+      uint32_t m = table[row];
+      prev = n;
+      n = nodes[n].Nextptr;
+      ++pos;
+      if (m < Postmin) {
+        if (m < Lastid) {
+          Nextnode = n;
+          Prevnode = prev;
+          Row = row;
+          Pos = pos;
+          if (!Addrecord(m, pos - 1)) {
+            Restartwalk();
+          }
+          made = true;
+          break;
+        }
+        Postmin = m;
+      }
+    }
+    if (!made) {
+      Nextnode = n;
+      Prevnode = prev;
+      Row = row;
+      Pos = pos;
+    }
+  }
+  uint32_t bound = Pos >= Dirtyend ? Cleanbound : 0;
+  Nextbound = Min(Postmin, bound);
+}
+
+// Sets the walk up after the answer at the last record was rewritten.
+void Resumeafterrecord() {
+  const Record rec = Records[Reccnt - 1];
+  // The ring: keep it if it still reaches back as far as the record's copy.
+  uint64_t ringlow = Pos > Ringmask + 1 ? Pos - (Ringmask + 1) : 0;
+  if (ringlow < Ringfloor) ringlow = Ringfloor;
+  if (ringlow > rec.Snapfirst) {
+    const Ringelm* snap = Snapshots + (Reccnt - 1) * Snapsize;
+    for (uint64_t p = rec.Snapfirst; p < rec.Start; ++p) {
+      Ring[p & Ringmask] = snap[p - rec.Snapfirst];
+    }
+    ringlow = rec.Snapfirst;
+  }
+  Ringfloor = ringlow;
+  while (Reccnt > 0 && Records[Reccnt - 1].End >= rec.Start) --Reccnt;
+  Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
+  Postmin = Lastid;  // reports after that record are not below it
+  Pos = rec.Start;
+  Row = rec.Row;
+  Prevnode = rec.Predptr;
+  Nextnode = Prevnode != 0 ? Nodebase[Prevnode].Nextptr : Fstchlstelmptr;
+  Dirtyend = rec.Start + Rulebyid[rec.Id]->Rightlen + Maxleft - 1;
+  Cleanbound = Nextbound;
+}
+
+}  // namespace
+
+bool Beginstepsearch() {
+  Endstepsearch();
+  uint32_t cnt = 0;
+  Emptyid = None;
+  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
+    if (r->Leftlen == 0) {
+      Emptyid = cnt;
+      break;
+    }
+    ++cnt;
+  }
+  Rulebyid = static_cast<const rules::Rule**>(
+      driver::Getheapmemory((cnt + 1) * sizeof(rules::Rule*)));
+  Maxleft = 0;
+  const rules::Rule* r = rules::Fstruleptr;
+  for (uint32_t id = 0; id < cnt; ++id, r = r->Nextptr) {
+    Rulebyid[id] = r;
+    if (r->Leftlen > Maxleft) Maxleft = r->Leftlen;
+  }
+  Rulebyid[cnt] = r;  // the rule with the empty left side, if any
+  if (Maxleft > Maxleftlimit) return false;
+  Snapsize = 2 * uint64_t{Maxleft};
+  if ((uint64_t{cnt} + 1) * Snapsize * sizeof(Ringelm) > Maxtablebytes) return false;
+  if (!Buildautomaton(cnt)) return false;
+
+  uint64_t ringsize = 64;
+  while (ringsize < 4 * uint64_t{Maxleft} + 4) ringsize *= 2;
+  Ring = static_cast<Ringelm*>(driver::Getheapmemory(ringsize * sizeof(Ringelm)));
+  Ringmask = ringsize - 1;
+  Records = static_cast<Record*>(driver::Getheapmemory((cnt + 1) * sizeof(Record)));
+  Snapshots = static_cast<Ringelm*>(
+      driver::Getheapmemory(((cnt + 1) * Snapsize + 1) * sizeof(Ringelm)));
+  Lastanswer = Pending::Nothing;
+  Restartwalk();
+  return true;
+}
+
+const rules::Rule* Nextstep(Matchpos& m) {
+  if (Lastanswer == Pending::Record) {
+    Resumeafterrecord();
+  } else if (Lastanswer == Pending::Empty) {
+    uint32_t bound = Nextbound;
+    Restartwalk();
+    uint64_t reach = uint64_t{Rulebyid[Emptyid]->Rightlen} + Maxleft;
+    Dirtyend = reach > 0 ? reach - 1 : 0;
+    Cleanbound = bound;
+  }
+  Walk();
+  if (Lastid < Emptyid) {
+    const Record& rec = Records[Reccnt - 1];
+    m.Matchptr = rec.Matchptr;
+    m.Predptr = rec.Predptr;
+    Lastanswer = Pending::Record;
+    return Rulebyid[rec.Id];
+  }
+  if (Emptyid != None) {
+    m.Matchptr = Fstchlstelmptr;
+    m.Predptr = 0;
+    Lastanswer = Pending::Empty;
+    return Rulebyid[Emptyid];
+  }
+  m.Matchptr = 0;
+  m.Predptr = 0;
+  Lastanswer = Pending::Nothing;
+  return nullptr;
+}
+
+void Endstepsearch() {
+  std::free(Table);
+  std::free(Rulebyid);
+  std::free(Ring);
+  std::free(Records);
+  std::free(Snapshots);
+  Table = nullptr;
+  Rulebyid = nullptr;
+  Ring = nullptr;
+  Records = nullptr;
+  Snapshots = nullptr;
+  Reccnt = 0;
+  Lastanswer = Pending::Nothing;
+}
+
+}  // namespace word

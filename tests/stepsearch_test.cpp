@@ -1,0 +1,109 @@
+#include "word/stepsearch.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "word/interpreter.h"
+#include "word/matchsearch.h"
+#include "wordfixture.h"
+
+namespace {
+
+using testutil::Rulespec;
+using testutil::Wordtest;
+
+class Stepsearch : public Wordtest {
+ protected:
+  void TearDown() override {
+    word::Endstepsearch();
+    Wordtest::TearDown();
+  }
+
+  // Runs both searches side by side for up to maxsteps steps; returns the
+  // number of steps made, or -1 after a difference.
+  int Compare(const std::string& w, const std::vector<Rulespec>& rs, uint32_t bs,
+              int maxsteps, size_t maxlen) {
+    testutil::Resetall();
+    Setblocksize(bs);
+    Loadword(w);
+    Makerules(rs);
+    if (!word::Beginstepsearch()) {
+      ADD_FAILURE() << "automaton refused";
+      return -1;
+    }
+    for (int step = 0; step < maxsteps; ++step) {
+      word::Matchpos want, got;
+      const rules::Rule* expected = word::Findstep(want);
+      const rules::Rule* actual = word::Nextstep(got);
+      if (expected != actual || (expected != nullptr && (want.Matchptr != got.Matchptr ||
+                                                         want.Predptr != got.Predptr))) {
+        ADD_FAILURE() << "step " << step << " word " << testutil::Escape(Dumpword());
+        return -1;
+      }
+      if (expected == nullptr) return step;
+      word::Rewriteoccurrence(expected, want);
+      if (expected->Isterm || Dumpword().size() > maxlen) return step + 1;
+    }
+    return maxsteps;
+  }
+};
+
+TEST_F(Stepsearch, Examples) {
+  struct Case {
+    std::string Word;
+    std::vector<Rulespec> Rules;
+  } cases[] = {
+      {"bbbababaabab", {{"ba", "ab", false}}},
+      {"aaab", {{"aab", "X", true}}},
+      {"abcabc", {{"bc", "", false}}},
+      {"0000000A0000000",
+       {{"A0", "1B", false}, {"A1", "1H", true}, {"B0", "0C", false}, {"B1", "1B", false},
+        {"0C0", "C01", false}, {"1C0", "C11", false}, {"0C1", "A01", false},
+        {"1C1", "A11", false}}},
+      {"111*1111",
+       {{"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
+        {"*1", "*", false}, {"*", "", false}, {"B", "1", false}}},
+      {"xyz", {{"q", "r", false}, {"", "ab", true}}},
+      {"aaaa", {{"", "x", true}}},
+      {"ab", {{"ab", "", false}, {"", "", true}}},
+      {"abc", {}},
+  };
+  for (const Case& c : cases) EXPECT_GE(Compare(c.Word, c.Rules, 16, 100000, 100000), 0);
+}
+
+// Many random rule sets, words and block sizes: after every step both
+// searches name the same rule, node and predecessor.
+TEST_F(Stepsearch, AgreesWithTheDirectScan) {
+  std::mt19937 rng(7);
+  const std::string full("abc\0\xff", 5);
+  int steps = 0;
+  for (int round = 0; round < 3000; ++round) {
+    size_t letters = 2 + rng() % 3;
+    auto randstr = [&](size_t maxlen) {
+      std::string s;
+      size_t n = rng() % (maxlen + 1);
+      for (size_t i = 0; i < n; ++i) s += full[rng() % letters];
+      return s;
+    };
+    std::vector<Rulespec> rs;
+    size_t nrules = rng() % 7;
+    size_t maxleft = 1 + rng() % (round % 5 == 0 ? 9 : 4);
+    for (size_t i = 0; i < nrules; ++i) {
+      std::string left = randstr(maxleft);
+      if (left.empty() && rng() % 3 != 0) left = randstr(maxleft) + "a";
+      rs.push_back({left, randstr(5), rng() % 6 == 0});
+    }
+    std::string w = randstr(round % 10 == 0 ? 400 : 60);
+    if (w.empty()) w = "a";
+    uint32_t bs = std::vector<uint32_t>{16, 17, 31, 1024}[rng() % 4];
+    int n = Compare(w, rs, bs, 400, 3000);
+    ASSERT_GE(n, 0) << "round " << round;
+    steps += n;
+  }
+  EXPECT_GT(steps, 100000);  // the rounds did make many steps
+}
+
+}  // namespace
