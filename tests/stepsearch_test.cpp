@@ -18,6 +18,7 @@ using testutil::Wordtest;
 class Stepsearch : public Wordtest {
  protected:
   void TearDown() override {
+    word::Stepsearchringsize = 1024;
     word::Endstepsearch();
     Wordtest::TearDown();
   }
@@ -99,11 +100,35 @@ TEST_F(Stepsearch, AgreesWithTheDirectScan) {
     std::string w = randstr(round % 10 == 0 ? 400 : 60);
     if (w.empty()) w = "a";
     uint32_t bs = std::vector<uint32_t>{16, 17, 31, 1024}[rng() % 4];
+    word::Stepsearchringsize = round % 2 ? 8 : 1024;  // small rings lose entries
     int n = Compare(w, rs, bs, 400, 3000);
     ASSERT_GE(n, 0) << "round " << round;
     steps += n;
   }
   EXPECT_GT(steps, 100000);  // the rounds did make many steps
+}
+
+// Words much longer than the ring: the walk has to go back to checkpoints
+// and restore entries from the records' copies.
+TEST_F(Stepsearch, WordsLongerThanTheRing) {
+  std::mt19937 rng(11);
+  for (uint64_t ring : {8u, 64u, 1024u}) {
+    word::Stepsearchringsize = ring;
+    std::string w;
+    for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
+    EXPECT_GE(Compare(w, {{"ba", "ab", false}}, 64, 1000000, 100000), 20000) << ring;
+    std::string t = "<a" + std::string(400, '0') + "21>";
+    std::vector<Rulespec> tm = {{"a0", "0a", false}, {"a1", "1a", false}, {"a2", "2a", false},
+                                {"0a>", "b0>", false}, {"1a>", "b1>", false},
+                                {"2a>", "b2>", false}, {"0b1", "c00", false},
+                                {"0b2", "c01", false}, {"1b0", "b12", false},
+                                {"2b0", "b22", false}, {"0b0", "b02", false},
+                                {"<b0", "h<0", true}, {"1b1", "c10", false},
+                                {"2b1", "c20", false}, {"1b2", "c11", false},
+                                {"2b2", "c21", false}, {"0c", "c0", false},
+                                {"1c", "c1", false}, {"2c", "c2", false}, {"<c", "<a", false}};
+    EXPECT_GE(Compare(t, tm, 16, 1000000, 100000), 5000) << ring;
+  }
 }
 
 }  // namespace

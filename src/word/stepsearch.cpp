@@ -18,8 +18,14 @@
 // that bound.
 //
 // The chain is singly linked, so the walk keeps the nodes and automaton
-// states of the last positions it passed in a ring, and every record keeps
-// a copy of those just before it, to resume there later.
+// states of the positions it passed in a ring, each entry tagged with its
+// position, and every record keeps a copy of the entries just before it, to
+// resume there later should the ring have lost them. Where neither holds
+// what a record needs, the walk goes back to a checkpoint (one every
+// Ckinterval positions, and the head) and reads forward again. An entry for a
+// position below the walk's is valid when its tag matches: every rewrite
+// resumes the walk at its own position, so the walk has passed every such
+// position since the last rewrite before it.
 #include "word/stepsearch.h"
 
 #include <cstdlib>
@@ -40,7 +46,8 @@ constexpr uint64_t Maxtablebytes = uint64_t{256} << 20;
 constexpr uint32_t Maxleftlimit = 1u << 16;
 
 struct Ringelm {
-  Chlstref Node;  // the node at this position
+  uint64_t Pos;   // the position this entry is for
+  Chlstref Node;  // the node at that position
   uint32_t Row;   // automaton row before the node was read
 };
 
@@ -52,6 +59,7 @@ struct Record {
   uint64_t Start;     // position of the first node
   uint64_t End;       // position of the last node
   uint64_t Snapfirst; // position of the first node copied in the snapshot
+  bool Snapdone;      // the copy has been taken; until then the ring holds it
 };
 
 // The automaton: rows of Classcnt + 1 words; word 0 of a row is the lowest
@@ -67,17 +75,30 @@ uint32_t Maxleft = 0;      // longest left side in the automaton
 
 Ringelm* Ring = nullptr;
 uint64_t Ringmask = 0;
+
+// Checkpoints of the walk, by ascending position; the first is the head.
+struct Checkpoint {
+  uint64_t Pos;
+  Chlstref Prevnode;  // node at Pos - 1, 0 at the head
+  uint32_t Row;       // automaton row before position Pos
+};
+Checkpoint* Checkpoints = nullptr;
+uint64_t Ckcnt = 0;
+uint64_t Ckcap = 0;
+uint64_t Ckinterval = 0;  // a power of two
 Record* Records = nullptr;
 Ringelm* Snapshots = nullptr;  // Snapsize entries per record slot
 uint64_t Snapsize = 0;
 uint32_t Reccnt = 0;
+// The walk takes the copies of pending records before it writes here, which
+// would overwrite the ring entry of the first position one of them needs.
+uint64_t Snapdeadline = Nopos;
 
 // The walk.
 uint64_t Pos = 0;          // position of Nextnode
 Chlstref Prevnode = 0;     // node at Pos - 1, 0 at the head
 Chlstref Nextnode = 0;     // next node to read, 0 at the end
 uint32_t Row = 0;          // automaton row before Nextnode
-uint64_t Ringfloor = 0;    // ring entries from here to Pos are valid
 uint32_t Lastid = None;    // rule number of the last record
 uint32_t Postmin = None;   // lowest report since the last record
 uint64_t Dirtyend = Nopos; // from here on unread reports are >= Cleanbound
@@ -89,13 +110,27 @@ uint32_t Nextbound = 0;    // Cleanbound for the walk after the rewrite
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+void Pushcheckpoint(uint64_t pos, Chlstref prev, uint32_t row) {
+  if (Ckcnt == Ckcap) {
+    uint64_t cap = Ckcap * 2;
+    auto* grown = static_cast<Checkpoint*>(driver::Getheapmemory(cap * sizeof(Checkpoint)));
+    std::memcpy(grown, Checkpoints, Ckcnt * sizeof(Checkpoint));
+    std::free(Checkpoints);
+    Checkpoints = grown;
+    Ckcap = cap;
+  }
+  Checkpoints[Ckcnt++] = {pos, prev, row};
+}
+
 void Restartwalk() {
+  Snapdeadline = Nopos;
+  Ckcnt = 0;
+  Pushcheckpoint(0, 0, 0);
   Reccnt = 0;
   Pos = 0;
   Prevnode = 0;
   Nextnode = Fstchlstelmptr;
   Row = 0;
-  Ringfloor = 0;
   Lastid = None;
   Postmin = None;
   Dirtyend = Nopos;
@@ -168,6 +203,20 @@ bool Buildautomaton(uint32_t cnt) {
   return true;
 }
 
+bool Inring(uint64_t pos) { return Ring[pos & Ringmask].Pos == pos; }
+
+// Takes the copies of all records that have none yet; entries carry tags.
+void Takesnapshots() {
+  for (uint32_t i = 0; i < Reccnt; ++i) {
+    Record& rec = Records[i];
+    if (rec.Snapdone) continue;
+    Ringelm* snap = Snapshots + i * Snapsize;
+    for (uint64_t p = rec.Snapfirst; p < rec.Start; ++p) snap[p - rec.Snapfirst] = Ring[p & Ringmask];
+    rec.Snapdone = true;
+  }
+  Snapdeadline = Nopos;
+}
+
 // A report of rule id ending at position end: a new record. Returns false
 // when the ring no longer holds the positions before its start.
 bool Addrecord(uint32_t id, uint64_t end) {
@@ -178,7 +227,7 @@ bool Addrecord(uint32_t id, uint64_t end) {
     rec.Predptr = 0;
     rec.Row = 0;
   } else {
-    if (start - 1 < Ringfloor) return false;
+    if (!Inring(start - 1) || !Inring(start)) return false;
     rec.Matchptr = Ring[start & Ringmask].Node;
     rec.Predptr = Ring[(start - 1) & Ringmask].Node;
     rec.Row = Ring[start & Ringmask].Row;
@@ -186,15 +235,30 @@ bool Addrecord(uint32_t id, uint64_t end) {
   rec.Id = id;
   rec.Start = start;
   rec.End = end;
+  // The copy is taken only when the ring is about to lose it.
   uint64_t first = start > Snapsize ? start - Snapsize : 0;
-  if (first < Ringfloor) first = Ringfloor;
   rec.Snapfirst = first;
-  Ringelm* snap = Snapshots + Reccnt * Snapsize;
-  for (uint64_t p = first; p < start; ++p) snap[p - first] = Ring[p & Ringmask];
+  rec.Snapdone = false;
+  if (first + Ringmask + 1 < Snapdeadline) Snapdeadline = first + Ringmask + 1;
   ++Reccnt;
   Lastid = id;
   Postmin = None;
   return true;
+}
+
+// Goes back to the last checkpoint at or before position pos and walks on
+// from there: what lies between is unchanged, and the walk refills the ring.
+void Gobackbefore(uint64_t pos) {
+  uint64_t i = Ckcnt - 1;
+  while (Checkpoints[i].Pos > pos) --i;  // the head is at 0
+  const Checkpoint ck = Checkpoints[i];
+  while (Reccnt > 0 && Records[Reccnt - 1].End >= ck.Pos) --Reccnt;
+  Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
+  Postmin = Lastid;
+  Pos = ck.Pos;
+  Row = ck.Row;
+  Prevnode = ck.Prevnode;
+  Nextnode = Prevnode != 0 ? Nodebase[Prevnode].Nextptr : Fstchlstelmptr;
 }
 
 // Walks on until the last record (or the first empty left side) is known to
@@ -211,14 +275,19 @@ void Walk() {
       return;
     }
     // The inner loop runs until a record is made or the bound changes.
+    if (Pos >= Snapdeadline) Takesnapshots();
     uint64_t stop = Pos < Dirtyend ? Dirtyend : Nopos;
+    if (Snapdeadline < stop) stop = Snapdeadline;
     Chlstref n = Nextnode;
     Chlstref prev = Prevnode;
     uint32_t row = Row;
     uint64_t pos = Pos;
     bool made = false;
     while (n != 0 && pos < stop) {
-      Ring[pos & Ringmask] = {n, row};
+      if ((pos & (Ckinterval - 1)) == 0 && pos > Checkpoints[Ckcnt - 1].Pos) {
+        Pushcheckpoint(pos, prev, row);
+      }
+      Ring[pos & Ringmask] = {pos, n, row};
       row = table[row + 1 + Classof[nodes[n].Ch]];
       uint32_t m = table[row];
       prev = n;
@@ -230,9 +299,8 @@ void Walk() {
           Prevnode = prev;
           Row = row;
           Pos = pos;
-          if (!Addrecord(m, pos - 1)) {
-            Restartwalk();
-          }
+          // A record can fail only when it starts after the head.
+          if (!Addrecord(m, pos - 1)) Gobackbefore(pos - Rulebyid[m]->Leftlen - 1);
           made = true;
           break;
         }
@@ -252,21 +320,20 @@ void Walk() {
 
 // Sets the walk up after the answer at the last record was rewritten.
 void Resumeafterrecord() {
-  const Record rec = Records[Reccnt - 1];
-  // The ring: keep it if it still reaches back as far as the record's copy.
-  uint64_t ringlow = Pos > Ringmask + 1 ? Pos - (Ringmask + 1) : 0;
-  if (ringlow < Ringfloor) ringlow = Ringfloor;
-  if (ringlow > rec.Snapfirst) {
-    const Ringelm* snap = Snapshots + (Reccnt - 1) * Snapsize;
-    for (uint64_t p = rec.Snapfirst; p < rec.Start; ++p) {
-      Ring[p & Ringmask] = snap[p - rec.Snapfirst];
-    }
-    ringlow = rec.Snapfirst;
+  // The slot stays untouched until the next record is made.
+  const Record& rec = Records[Reccnt - 1];
+  // Entries the ring has lost since the record was made come from its copy.
+  const Ringelm* snap = Snapshots + (Reccnt - 1) * Snapsize;
+  for (uint64_t p = rec.Start; rec.Snapdone && p > rec.Snapfirst && !Inring(p - 1);) {
+    --p;
+    const Ringelm& e = snap[p - rec.Snapfirst];
+    if (e.Pos != p) break;
+    Ring[p & Ringmask] = e;
   }
-  Ringfloor = ringlow;
   while (Reccnt > 0 && Records[Reccnt - 1].End >= rec.Start) --Reccnt;
   Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
   Postmin = Lastid;  // reports after that record are not below it
+  while (Checkpoints[Ckcnt - 1].Pos > rec.Start) --Ckcnt;
   Pos = rec.Start;
   Row = rec.Row;
   Prevnode = rec.Predptr;
@@ -276,6 +343,8 @@ void Resumeafterrecord() {
 }
 
 }  // namespace
+
+uint64_t Stepsearchringsize = 1024;
 
 bool Beginstepsearch() {
   Endstepsearch();
@@ -302,10 +371,14 @@ bool Beginstepsearch() {
   if ((uint64_t{cnt} + 1) * Snapsize * sizeof(Ringelm) > Maxtablebytes) return false;
   if (!Buildautomaton(cnt)) return false;
 
-  uint64_t ringsize = 64;
+  uint64_t ringsize = Stepsearchringsize;
   while (ringsize < 4 * uint64_t{Maxleft} + 4) ringsize *= 2;
   Ring = static_cast<Ringelm*>(driver::Getheapmemory(ringsize * sizeof(Ringelm)));
   Ringmask = ringsize - 1;
+  for (uint64_t i = 0; i < ringsize; ++i) Ring[i].Pos = Nopos;
+  Ckinterval = ringsize / 2;
+  Ckcap = 64;
+  Checkpoints = static_cast<Checkpoint*>(driver::Getheapmemory(Ckcap * sizeof(Checkpoint)));
   Records = static_cast<Record*>(driver::Getheapmemory((cnt + 1) * sizeof(Record)));
   Snapshots = static_cast<Ringelm*>(
       driver::Getheapmemory(((cnt + 1) * Snapsize + 1) * sizeof(Ringelm)));
@@ -350,6 +423,9 @@ void Endstepsearch() {
   std::free(Ring);
   std::free(Records);
   std::free(Snapshots);
+  std::free(Checkpoints);
+  Checkpoints = nullptr;
+  Ckcnt = Ckcap = 0;
   Table = nullptr;
   Rulebyid = nullptr;
   Ring = nullptr;

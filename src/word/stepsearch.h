@@ -25,6 +25,10 @@ const rules::Rule* Nextstep(Matchpos& m);
 // Releases what Beginstepsearch allocated. Tests only.
 void Endstepsearch();
 
+// Entries of the ring of recent positions, at least (a power of two); tests
+// make it small to exercise the paths taken when the ring has lost entries.
+extern uint64_t Stepsearchringsize;
+
 }  // namespace word
 
 #endif  // TAVRI_WORD_STEPSEARCH_H_
