@@ -110,6 +110,16 @@ uint32_t Nextbound = 0;    // Cleanbound for the walk after the rewrite
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
+bool Starter[256];  // the byte leads the start state to another state
+
+// The node after n. Words often run through consecutive nodes; guessing so
+// lets the walk go on before the link has loaded.
+inline Chlstref Follow(const Chlstelm* nodes, Chlstref n) {
+  Chlstref next = nodes[n].Nextptr;
+  if (__builtin_expect(next == n + 1, 1)) return n + 1;
+  return next;
+}
+
 void Pushcheckpoint(uint64_t pos, Chlstref prev, uint32_t row) {
   if (Ckcnt == Ckcap) {
     uint64_t cap = Ckcap * 2;
@@ -200,6 +210,7 @@ bool Buildautomaton(uint32_t cnt) {
   }
   std::free(fail);
   std::free(queue);
+  for (int b = 0; b < 256; ++b) Starter[b] = Table[1 + Classof[b]] != 0;
   return true;
 }
 
@@ -284,6 +295,22 @@ void Walk() {
     uint64_t pos = Pos;
     bool made = false;
     while (n != 0 && pos < stop) {
+      if (row == 0 && !Starter[nodes[n].Ch]) {
+        // In the start state, on bytes that begin no left side: no report,
+        // no record, so the ring needs only the last of these nodes.
+        Chlstref before = 0;  // node at pos - 2 on leaving
+        do {
+          before = prev;
+          prev = n;
+          n = Follow(nodes, n);
+          ++pos;
+        } while (n != 0 && pos < stop && !Starter[nodes[n].Ch]);
+        Ring[(pos - 1) & Ringmask] = {pos - 1, prev, 0};
+        if (pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
+          Pushcheckpoint(pos - 1, before, 0);
+        }
+        continue;
+      }
       if ((pos & (Ckinterval - 1)) == 0 && pos > Checkpoints[Ckcnt - 1].Pos) {
         Pushcheckpoint(pos, prev, row);
       }
@@ -291,7 +318,7 @@ void Walk() {
       row = table[row + 1 + Classof[nodes[n].Ch]];
       uint32_t m = table[row];
       prev = n;
-      n = nodes[n].Nextptr;
+      n = Follow(nodes, n);
       ++pos;
       if (m < Postmin) {
         if (m < Lastid) {

@@ -49,6 +49,10 @@ bool Reservearena() {
     void* p = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+      // Large pages make a large word much cheaper to fault in.
+      ::madvise(p, static_cast<size_t>(bytes), MADV_HUGEPAGE);
+#endif
       Nodebase = static_cast<Chlstelm*>(p);
       Arenabytes = bytes;
       // Every index and every end of a run of indices must fit 32 bits.
@@ -69,7 +73,9 @@ Chlstref Getchlstmemory(uint32_t count) {
   if (count > Arenacap - Nodecnt) driver::Reportoutofheap(bytes);
   uint64_t end = (Nodecnt + count) * Nodesize;
   if (end > Committedbytes) {
-    uint64_t page = Pagesize();
+    // Whole large pages, so that the kernel can back them with one.
+    uint64_t page = uint64_t{2} << 20;
+    if (page < Pagesize()) page = Pagesize();
     uint64_t newcommitted = (end + page - 1) / page * page;
     if (newcommitted > Arenabytes) newcommitted = Arenabytes;
     char* from = reinterpret_cast<char*>(Nodebase) + Committedbytes;
