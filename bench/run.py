@@ -38,8 +38,11 @@ def measure(cmd, cwd, stdin_path, stdout_path, runs, timeout):
     walls, peaks, err = [], [], ""
     for _ in range(runs):
         with open(stdin_path or os.devnull, "rb") as fin, open(stdout_path or os.devnull, "wb") as fout:
+            # GNU time reports the peak memory of the command alone.
+            memfile = os.path.join(WORK, "peak")
+            timed = ["/usr/bin/time", "-f", "%M", "-o", memfile] + cmd
             start = time.perf_counter()
-            p = subprocess.Popen(cmd, cwd=cwd, stdin=fin, stdout=fout, stderr=subprocess.PIPE)
+            p = subprocess.Popen(timed, cwd=cwd, stdin=fin, stdout=fout, stderr=subprocess.PIPE)
             deadline = start + timeout
             errbytes = b""
             while True:
@@ -57,7 +60,8 @@ def measure(cmd, cwd, stdin_path, stdout_path, runs, timeout):
         if os.WEXITSTATUS(status) != 0 or os.WIFSIGNALED(status):
             raise RuntimeError("%s failed: %s" % (" ".join(cmd), errbytes.decode(errors="replace")))
         walls.append(wall)
-        peaks.append(usage.ru_maxrss)
+        with open(memfile) as f:
+            peaks.append(int(f.read().split()[-1]))
         err = errbytes.decode()
     return statistics.median(walls), max(peaks), err
 

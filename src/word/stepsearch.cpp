@@ -12,10 +12,12 @@
 // changed: the records that ended before s stay, and the walk resumes at s
 // with the automaton state it had there. Occurrences that start before s+R
 // (R the length of the right side) may be new; they all end before
-// s + R + Maxleft - 1. Beyond that, every occurrence is an old one whose
-// rule number is at least the bound that the previous walk established
-// (Cleanbound), so the walk stops as soon as its last record is not above
-// that bound.
+// s + R + Maxleft - 1. Beyond that lie old occurrences: those the last walk
+// reported after its answer, none below the lowest of them (Postmin), and
+// those it did not reach, bounded as it knew them. The walk keeps these
+// bounds as a stack of segments of the unread word, each with the lowest
+// rule number that can end in it, the nearest segment on top and lowest,
+// and stops as soon as its last record is not above the bound on top.
 //
 // The chain is singly linked, so the walk keeps the nodes and automaton
 // states of the positions it passed in a ring, each entry tagged with its
@@ -101,12 +103,32 @@ Chlstref Nextnode = 0;     // next node to read, 0 at the end
 uint32_t Row = 0;          // automaton row before Nextnode
 uint32_t Lastid = None;    // rule number of the last record
 uint32_t Postmin = None;   // lowest report since the last record
-uint64_t Dirtyend = Nopos; // from here on unread reports are >= Cleanbound
-uint32_t Cleanbound = 0;
+
+// The unread word as segments: a segment ends (exclusive) at End +
+// Globalshift, or never for Nopos, and no occurrence ending in it has a rule
+// number below Bound. Bounds rise strictly from the top (Segs[Segcnt - 1])
+// to the bottom, so the top one bounds everything unread.
+struct Segment {
+  uint64_t End;
+  uint32_t Bound;
+};
+Segment* Segs = nullptr;
+uint32_t Segcnt = 0;
+uint64_t Globalshift = 0;  // added to every End, wrapping
+
+uint64_t Segend(uint32_t i) {
+  return Segs[i].End == Nopos ? Nopos : Segs[i].End + Globalshift;
+}
+
+// Puts a segment ending at end in front of the others. One whose bound is
+// not below the top's adds nothing: the top's range just grows forward.
+void Pushsegment(uint64_t end, uint32_t bound) {
+  if (bound >= Segs[Segcnt - 1].Bound) return;
+  Segs[Segcnt++] = {end - Globalshift, bound};
+}
 
 enum class Pending : uint8_t { Nothing, Record, Empty };
 Pending Lastanswer = Pending::Nothing;
-uint32_t Nextbound = 0;    // Cleanbound for the walk after the rewrite
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
@@ -143,8 +165,9 @@ void Restartwalk() {
   Row = 0;
   Lastid = None;
   Postmin = None;
-  Dirtyend = Nopos;
-  Cleanbound = 0;
+  Globalshift = 0;
+  Segcnt = 1;
+  Segs[0] = {Nopos, 0};  // nothing is known of the word yet
 }
 
 // Builds the automaton for rules 0 .. cnt - 1. Returns false when it would
@@ -263,6 +286,7 @@ void Gobackbefore(uint64_t pos) {
   uint64_t i = Ckcnt - 1;
   while (Checkpoints[i].Pos > pos) --i;  // the head is at 0
   const Checkpoint ck = Checkpoints[i];
+  Pushsegment(Pos, 0);  // walked before, but the records there are dropped
   while (Reccnt > 0 && Records[Reccnt - 1].End >= ck.Pos) --Reccnt;
   Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
   Postmin = Lastid;
@@ -273,21 +297,21 @@ void Gobackbefore(uint64_t pos) {
 }
 
 // Walks on until the last record (or the first empty left side) is known to
-// be the answer; leaves in Nextbound the bound for the walk after it.
+// be the answer.
 void Walk() {
   const Chlstelm* nodes = Nodebase;
   const uint32_t* table = Table;
   for (;;) {
-    uint32_t bound = Pos >= Dirtyend ? Cleanbound : 0;
-    if (Min(Lastid, Emptyid) <= bound) break;
+    while (Segend(Segcnt - 1) <= Pos) --Segcnt;  // the bottom one never ends
+    if (Min(Lastid, Emptyid) <= Segs[Segcnt - 1].Bound) break;
     if (Nextnode == 0) {
-      bound = None;
-      Nextbound = Min(Postmin, bound);
-      return;
+      Segcnt = 1;
+      Segs[0] = {Nopos, None};  // the whole word has been read
+      break;
     }
     // The inner loop runs until a record is made or the bound changes.
     if (Pos >= Snapdeadline) Takesnapshots();
-    uint64_t stop = Pos < Dirtyend ? Dirtyend : Nopos;
+    uint64_t stop = Segend(Segcnt - 1);
     if (Snapdeadline < stop) stop = Snapdeadline;
     Chlstref n = Nextnode;
     Chlstref prev = Prevnode;
@@ -341,14 +365,26 @@ void Walk() {
       Pos = pos;
     }
   }
-  uint32_t bound = Pos >= Dirtyend ? Cleanbound : 0;
-  Nextbound = Min(Postmin, bound);
+}
+
+// Sets the walk up to resume at position s after a rewrite there of l nodes
+// by r nodes: what the last walk learned beyond it moves along.
+void Resumeat(uint64_t s, uint32_t l, uint32_t r) {
+  uint64_t oldend = Pos;  // where the last walk stopped, beyond the rewrite
+  Globalshift += uint64_t{r} - uint64_t{l};
+  uint64_t newend = oldend + (uint64_t{r} - uint64_t{l});
+  uint64_t dirty = s + r + Maxleft;  // new occurrences end before this
+  if (dirty > 0) --dirty;
+  while (Segcnt > 1 && Segend(Segcnt - 1) <= dirty) --Segcnt;
+  if (dirty < newend) Pushsegment(newend, Postmin);
+  Pushsegment(dirty, 0);
 }
 
 // Sets the walk up after the answer at the last record was rewritten.
 void Resumeafterrecord() {
   // The slot stays untouched until the next record is made.
   const Record& rec = Records[Reccnt - 1];
+  Resumeat(rec.Start, Rulebyid[rec.Id]->Leftlen, Rulebyid[rec.Id]->Rightlen);
   // Entries the ring has lost since the record was made come from its copy.
   const Ringelm* snap = Snapshots + (Reccnt - 1) * Snapsize;
   for (uint64_t p = rec.Start; rec.Snapdone && p > rec.Snapfirst && !Inring(p - 1);) {
@@ -365,8 +401,6 @@ void Resumeafterrecord() {
   Row = rec.Row;
   Prevnode = rec.Predptr;
   Nextnode = Prevnode != 0 ? Nodebase[Prevnode].Nextptr : Fstchlstelmptr;
-  Dirtyend = rec.Start + Rulebyid[rec.Id]->Rightlen + Maxleft - 1;
-  Cleanbound = Nextbound;
 }
 
 }  // namespace
@@ -407,6 +441,7 @@ bool Beginstepsearch() {
   Ckcap = 64;
   Checkpoints = static_cast<Checkpoint*>(driver::Getheapmemory(Ckcap * sizeof(Checkpoint)));
   Records = static_cast<Record*>(driver::Getheapmemory((cnt + 1) * sizeof(Record)));
+  Segs = static_cast<Segment*>(driver::Getheapmemory((cnt + 4) * sizeof(Segment)));
   Snapshots = static_cast<Ringelm*>(
       driver::Getheapmemory(((cnt + 1) * Snapsize + 1) * sizeof(Ringelm)));
   Lastanswer = Pending::Nothing;
@@ -418,11 +453,16 @@ const rules::Rule* Nextstep(Matchpos& m) {
   if (Lastanswer == Pending::Record) {
     Resumeafterrecord();
   } else if (Lastanswer == Pending::Empty) {
-    uint32_t bound = Nextbound;
-    Restartwalk();
-    uint64_t reach = uint64_t{Rulebyid[Emptyid]->Rightlen} + Maxleft;
-    Dirtyend = reach > 0 ? reach - 1 : 0;
-    Cleanbound = bound;
+    // No record was made: the walk starts again at the head.
+    Resumeat(0, 0, Rulebyid[Emptyid]->Rightlen);
+    Reccnt = 0;
+    Lastid = Postmin = None;
+    Snapdeadline = Nopos;
+    Ckcnt = 1;
+    Pos = 0;
+    Row = 0;
+    Prevnode = 0;
+    Nextnode = Fstchlstelmptr;
   }
   Walk();
   if (Lastid < Emptyid) {
@@ -452,6 +492,8 @@ void Endstepsearch() {
   std::free(Snapshots);
   std::free(Checkpoints);
   Checkpoints = nullptr;
+  std::free(Segs);
+  Segs = nullptr;
   Ckcnt = Ckcap = 0;
   Table = nullptr;
   Rulebyid = nullptr;
