@@ -8,6 +8,7 @@
 
 #include "rules/rulelist.h"
 #include "word/matchsearch.h"
+#include "word/stepsearch.h"
 #include "word/wordstore.h"
 #include "wordfixture.h"
 
@@ -18,6 +19,10 @@ using testutil::Wordtest;
 
 class Interpreter : public Wordtest {
  protected:
+  void TearDown() override {
+    word::Endstepsearch();
+    Wordtest::TearDown();
+  }
   std::string Run(const std::string& w, const std::vector<Rulespec>& rs,
                   uint32_t blocksize = 16) {
     Setblocksize(blocksize);
@@ -155,6 +160,7 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     if (model.empty()) model = "a";
     Loadword(model);
     Makerules(rs);
+    ASSERT_TRUE(word::Beginstepsearch());  // the interpreter's own search
     for (int step = 0; step < 200; ++step) {
       size_t which = rs.size(), at = 0;
       for (size_t i = 0; i < rs.size(); ++i) {
@@ -165,7 +171,7 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
         }
       }
       word::Matchpos m;
-      const rules::Rule* r = word::Findstep(m);
+      const rules::Rule* r = word::Nextstep(m);
       if (which == rs.size()) {
         ASSERT_EQ(r, nullptr) << "round " << round;
         break;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/driver_testing.h"
 #include "files/bytefile.h"
 #include "files/rawwrite.h"
 
@@ -72,7 +73,15 @@ void Writetostream(int fd, const char* streamname, struct iovec* iov, int cnt) {
   files::Writeallbytes(fd, iov, cnt, {streamname, std::strlen(streamname), false});
 }
 
+// Every end of the process goes through here.
+[[noreturn]] void Endprocess(int status) {
+  if (Exithook != nullptr) Exithook(status);
+  std::exit(status);
+}
+
 }  // namespace
+
+void (*Exithook)(int status) = nullptr;
 
 void Setinoutres(int32_t num, Iodetail detail, int syserr) {
   InOutRes = num;
@@ -80,8 +89,8 @@ void Setinoutres(int32_t num, Iodetail detail, int syserr) {
   InOutResCErrorString = syserr != 0 ? std::strerror(syserr) : nullptr;
 }
 
-uint32_t Locationof(std::source_location loc) {
-  const char* file = loc.file_name();
+uint32_t Locationof(Callsite loc) {
+  const char* file = loc.File;
   const char* base = std::strrchr(file, '/');
   base = base != nullptr ? base + 1 : file;
   uint32_t h = 2166136261u;  // FNV-1a over "base:line"
@@ -89,7 +98,7 @@ uint32_t Locationof(std::source_location loc) {
   for (const char* p = base; *p != '\0'; ++p) mix(static_cast<unsigned char>(*p));
   mix(':');
   char digits[20];
-  size_t n = Formatdecimal(loc.line(), digits);
+  size_t n = Formatdecimal(loc.Line, digits);
   for (size_t i = 0; i < n; ++i) mix(static_cast<unsigned char>(digits[i]));
   return h;
 }
@@ -105,7 +114,7 @@ size_t Formatdecimal(uint64_t v, char* buf) {
   return n;
 }
 
-void Runerror(int32_t num, std::source_location loc) {
+void Runerror(int32_t num, Callsite loc) {
   Errormessagelen = 0;
   const char* text = Errortext(num);
   const char* mark = std::strchr(text, '%');
@@ -138,10 +147,10 @@ void Runerror(int32_t num, std::source_location loc) {
       {ErrorMessageString, Errormessagelen},
       {const_cast<char*>("\n"), 1}};
   files::Writeallbytes(2, iov, 4, {nullptr, 0, false});  // nowhere to report
-  std::exit(Runerrorstatus);
+  Endprocess(Runerrorstatus);
 }
 
-void Reportoutofheap(uint64_t size, std::source_location loc) {
+void Reportoutofheap(uint64_t size, Callsite loc) {
   static char digits[20];
   size_t n = Formatdecimal(size, digits);
   InOutResString = {digits, n, false};
@@ -151,11 +160,11 @@ void Reportoutofheap(uint64_t size, std::source_location loc) {
 
 void Halt(int32_t status) {
   files::Closeallfiles();
-  std::exit(status);
+  Endprocess(status);
 }
 
 void Haltwithmessage(const Bytestring* items, size_t itemcnt, int32_t status,
-                     std::source_location loc) {
+                     Callsite loc) {
   constexpr size_t Maxitems = 8;
   struct iovec iov[Maxitems + 1];
   int cnt = 0;
@@ -168,12 +177,12 @@ void Haltwithmessage(const Bytestring* items, size_t itemcnt, int32_t status,
   Halt(status);
 }
 
-void Haltwithmessage(const char* text, int32_t status, std::source_location loc) {
+void Haltwithmessage(const char* text, int32_t status, Callsite loc) {
   Bytestring item = {text, std::strlen(text)};
   Haltwithmessage(&item, 1, status, loc);
 }
 
-void Writescreen(const char* text, size_t len, std::source_location loc) {
+void Writescreen(const char* text, size_t len, Callsite loc) {
   struct iovec iov[1] = {{const_cast<char*>(text), len}};
   Writetostream(1, "Output", iov, 1);
   Checkinoutres(loc);
@@ -181,7 +190,7 @@ void Writescreen(const char* text, size_t len, std::source_location loc) {
 
 void Normalend() {
   files::Closeallfiles();
-  std::exit(0);
+  Endprocess(0);
 }
 
 }  // namespace driver

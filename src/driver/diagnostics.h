@@ -6,11 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 
 #include "driver/settings.h"
 
 namespace driver {
+
+// A place in the source: a call site, for the location in reports.
+struct Callsite {
+  const char* File;
+  uint32_t Line;
+};
+
+// Used as a default argument, gives the site of the call that omits it.
+constexpr Callsite Here(const char* file = __builtin_FILE(),
+                        uint32_t line = __builtin_LINE()) {
+  return {file, line};
+}
 
 // Run-time error numbers. Each has a text in the report (see diagnostics.cpp).
 constexpr int32_t Erropendirectory = 401;  // cannot open directory `%'
@@ -47,15 +58,15 @@ void Setinoutres(int32_t num, Iodetail detail, int syserr);
 // The test that follows every file or stream operation: a pending failure
 // becomes the run-time error report, located at the caller.
 inline void Checkinoutres(
-    std::source_location loc = std::source_location::current());
+    Callsite loc = Here());
 
 // Makes the run-time error report for failure num with the pending detail
 // and reason, and ends the process with exit status 42.
-[[noreturn]] void Runerror(int32_t num, std::source_location loc);
+[[noreturn]] void Runerror(int32_t num, Callsite loc);
 
 // The out-of-memory failure: report 853 with the requested size.
 [[noreturn]] void Reportoutofheap(
-    uint64_t size, std::source_location loc = std::source_location::current());
+    uint64_t size, Callsite loc = Here());
 
 // Closes every data file still open, ignoring failures, and ends the process
 // with the given status. Writes nothing.
@@ -65,28 +76,28 @@ inline void Checkinoutres(
 // standard error, then Halt(status). A failed write is a run-time error.
 [[noreturn]] void Haltwithmessage(
     const Bytestring* items, size_t itemcnt, int32_t status,
-    std::source_location loc = std::source_location::current());
+    Callsite loc = Here());
 [[noreturn]] void Haltwithmessage(
     const char* text, int32_t status,
-    std::source_location loc = std::source_location::current());
+    Callsite loc = Here());
 
 // Writes a screen to standard output in one request. A failed write is a
 // run-time error on "Output".
 void Writescreen(const char* text, size_t len,
-                 std::source_location loc = std::source_location::current());
+                 Callsite loc = Here());
 
 // The normal end: closes what is open, exit status 0.
 [[noreturn]] void Normalend();
 
 // The location written in a report: a stable number for a call site, made
 // from its file's base name and its line.
-uint32_t Locationof(std::source_location loc);
+uint32_t Locationof(Callsite loc);
 
 // Writes v in unsigned decimal into buf (at least 20 bytes); returns the
 // number of digits.
 size_t Formatdecimal(uint64_t v, char* buf);
 
-inline void Checkinoutres(std::source_location loc) {
+inline void Checkinoutres(Callsite loc) {
   if (InOutRes != 0) Runerror(InOutRes, loc);
 }
 

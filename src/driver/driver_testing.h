@@ -8,6 +8,10 @@ namespace driver {
 // Settings back to their defaults, no invocation name.
 void Resetsettings();
 
+// When set, called with the exit status in place of ending the process; it
+// must not return (a fuzzing harness jumps back out of the run).
+extern void (*Exithook)(int status);
+
 }  // namespace driver
 
 #endif  // TAVRI_DRIVER_DRIVER_TESTING_H_

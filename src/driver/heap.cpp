@@ -6,7 +6,7 @@
 
 namespace driver {
 
-void* Getheapmemory(size_t size, std::source_location loc) {
+void* Getheapmemory(size_t size, Callsite loc) {
   static char Emptyblock[1];
   if (size == 0) return Emptyblock;
   void* p = std::malloc(size);

@@ -4,7 +4,7 @@
 #define TAVRI_DRIVER_HEAP_H_
 
 #include <cstddef>
-#include <source_location>
+#include "driver/diagnostics.h"
 
 namespace driver {
 
@@ -12,7 +12,7 @@ namespace driver {
 // back. A request of 0 bytes succeeds and returns a pointer that must not be
 // read or written.
 void* Getheapmemory(size_t size,
-                    std::source_location loc = std::source_location::current());
+                    Callsite loc = Here());
 
 }  // namespace driver
 
