@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,11 +201,17 @@ TEST_F(Optionrun, AboutScreen) {
   EXPECT_EQ(lines[0].rfind("tavri 0.0.89 beta - ", 0), 0u);
   EXPECT_GT(lines[0].size(), 20u);
   EXPECT_EQ(lines[1], "");
+  if (std::getenv("TAVRI_BIN") != nullptr) {  // another build under test
+    EXPECT_TRUE(lines[2] == "  compiled for   gnu/linux on x86_64 isa" ||
+                lines[2] == "  compiled for   gnu/linux on i386 isa")
+        << lines[2];
+  } else {
 #if defined(__x86_64__)
-  EXPECT_EQ(lines[2], "  compiled for   gnu/linux on x86_64 isa");
+    EXPECT_EQ(lines[2], "  compiled for   gnu/linux on x86_64 isa");
 #elif defined(__i386__)
-  EXPECT_EQ(lines[2], "  compiled for   gnu/linux on i386 isa");
+    EXPECT_EQ(lines[2], "  compiled for   gnu/linux on i386 isa");
 #endif
+  }
   for (int i = 2; i < 5; ++i) {
     EXPECT_EQ(lines[i].substr(0, 2), "  ");
     EXPECT_NE(lines[i][2], ' ');

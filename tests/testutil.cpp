@@ -75,7 +75,9 @@ Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) 
     if (opt.Stderr == Stderrkind::Closed) ::close(2);
     else ::dup2(errpipe[1], 2);
     for (int fd = 3; fd < 64; ++fd) ::close(fd);
-    ::execv(TAVRI_BINARY, argv.data());
+    // TAVRI_BIN names another build of the program to test, such as i386.
+    const char* binary = std::getenv("TAVRI_BIN");
+    ::execv(binary != nullptr ? binary : TAVRI_BINARY, argv.data());
     ::_exit(126);
   }
   ::close(outpipe[1]);
