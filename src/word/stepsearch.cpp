@@ -142,7 +142,17 @@ inline Chlstref Follow(const Chlstelm* nodes, Chlstref n) {
   return next;
 }
 
+// At most this many checkpoints are kept; beyond, every other one goes and
+// the interval doubles, so that they cost little next to a long word.
+constexpr uint64_t Ckmaxcnt = 1 << 14;
+
 void Pushcheckpoint(uint64_t pos, Chlstref prev, uint32_t row) {
+  if (Ckcnt == Ckcap && Ckcap >= Ckmaxcnt) {
+    uint64_t kept = 0;
+    for (uint64_t i = 0; i < Ckcnt; i += 2) Checkpoints[kept++] = Checkpoints[i];
+    Ckcnt = kept;
+    Ckinterval *= 2;
+  }
   if (Ckcnt == Ckcap) {
     uint64_t cap = Ckcap * 2;
     auto* grown = static_cast<Checkpoint*>(driver::Getheapmemory(cap * sizeof(Checkpoint)));

@@ -50,8 +50,13 @@ bool Reservearena() {
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p != MAP_FAILED) {
 #ifdef MADV_HUGEPAGE
-      // Large pages make a large word much cheaper to fault in.
-      ::madvise(p, static_cast<size_t>(bytes), MADV_HUGEPAGE);
+      // Large pages make a large word much cheaper to fault in; the first
+      // part keeps small pages, so that a small word stays small.
+      constexpr uint64_t Smallpart = uint64_t{16} << 20;
+      if (bytes > Smallpart) {
+        ::madvise(static_cast<char*>(p) + Smallpart, static_cast<size_t>(bytes - Smallpart),
+                  MADV_HUGEPAGE);
+      }
 #endif
       Nodebase = static_cast<Chlstelm*>(p);
       Arenabytes = bytes;

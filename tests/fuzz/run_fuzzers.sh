@@ -15,7 +15,7 @@ for d in examples/*/; do
   cp "$d/rules" "$work/rules/$n"
   { printf '\005'; cat "$d/rules"; printf '\000'; cat "$d/input"; } > "$work/run/$n"
 done
-build-fuzz/tests/fuzz/fuzz_ruleparser -max_total_time="$seconds" -detect_leaks=0 \
-  -artifact_prefix="$work/" "$work/rules" 2>&1 | tail -n 2
-build-fuzz/tests/fuzz/fuzz_run -max_total_time="$seconds" -detect_leaks=0 -timeout=10 \
-  -artifact_prefix="$work/" "$work/run" 2>&1 | tail -n 2
+build-fuzz/tests/fuzz/fuzz_ruleparser -max_total_time="$seconds" -detect_leaks=0 -close_fd_mask=2 \
+  -artifact_prefix="$work/" "$work/rules" 2>&1 | tail -n 20
+build-fuzz/tests/fuzz/fuzz_run -max_total_time="$seconds" -detect_leaks=0 -close_fd_mask=2 -timeout=10 \
+  -artifact_prefix="$work/" "$work/run" 2>&1 | tail -n 20
