@@ -105,8 +105,8 @@ uint32_t Lastid = None;    // rule number of the last record
 uint32_t Postmin = None;   // lowest report since the last record
 
 // The unread word as segments: a segment ends (exclusive) at End +
-// Globalshift, or never for Nopos, and no occurrence ending in it has a rule
-// number below Bound. Bounds rise strictly from the top (Segs[Segcnt - 1])
+// Globalshift, and no occurrence ending in it has a rule number below Bound.
+// The bottom one ends at Neverend + Globalshift, beyond any word. Bounds rise strictly from the top (Segs[Segcnt - 1])
 // to the bottom, so the top one bounds everything unread.
 struct Segment {
   uint64_t End;
@@ -116,9 +116,9 @@ Segment* Segs = nullptr;
 uint32_t Segcnt = 0;
 uint64_t Globalshift = 0;  // added to every End, wrapping
 
-uint64_t Segend(uint32_t i) {
-  return Segs[i].End == Nopos ? Nopos : Segs[i].End + Globalshift;
-}
+constexpr uint64_t Neverend = uint64_t{1} << 62;
+
+uint64_t Segend(uint32_t i) { return Segs[i].End + Globalshift; }
 
 // Puts a segment ending at end in front of the others. One whose bound is
 // not below the top's adds nothing: the top's range just grows forward.
@@ -177,7 +177,7 @@ void Restartwalk() {
   Postmin = None;
   Globalshift = 0;
   Segcnt = 1;
-  Segs[0] = {Nopos, 0};  // nothing is known of the word yet
+  Segs[0] = {Neverend, 0};  // nothing is known of the word yet
 }
 
 // Builds the automaton for rules 0 .. cnt - 1. Returns false when it would
@@ -316,7 +316,7 @@ void Walk() {
     if (Min(Lastid, Emptyid) <= Segs[Segcnt - 1].Bound) break;
     if (Nextnode == 0) {
       Segcnt = 1;
-      Segs[0] = {Nopos, None};  // the whole word has been read
+      Segs[0] = {Neverend - Globalshift, None};  // the whole word has been read
       break;
     }
     // The inner loop runs until a record is made or the bound changes.
