@@ -129,16 +129,20 @@ TEST_F(Ruleparser, EveryCutOfAValidTextParses) {
   const std::string text =
       "-- header\n( p12 $ \"ab\" #10 -- x\n => #0 \"\" -/ y /- #255 )\n"
       "[ \")\" ) (\"\"=>\"z\") -//- (p4294967295 #97=>\"(\")";
-  for (size_t cut = 0; cut <= text.size(); ++cut) {
-    testutil::Resetall();
-    Parse(text.substr(0, cut));
-    rules::Releasesentinels();
-    int n = 0;
-    for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) ++n;
-    EXPECT_LE(n, 3) << cut;
-  }
-  EXPECT_EQ(Parsedump(text),
+  const std::string full = Parsedump(text);
+  ASSERT_EQ(full,
             "12 T \"ab\\x0a\"=>\"\\x00\\xff\"; 13 - \"\"=>\"z\"; 4294967295 - \"a\"=>\"(\"");
+  // Every cut gives the rules completed before it, and no more.
+  size_t last = 0;
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    std::string dump = Parsedump(text.substr(0, cut));
+    EXPECT_EQ(full.compare(0, dump.size(), dump), 0) << "cut " << cut << ": " << dump;
+    EXPECT_TRUE(dump.size() == full.size() || dump.empty() || full[dump.size()] == ';')
+        << "cut " << cut;
+    EXPECT_GE(dump.size(), last) << "cut " << cut;
+    last = dump.size();
+  }
+  EXPECT_EQ(last, full.size());
 }
 
 TEST_F(Ruleparser, SplicedBytesParseOrFail) {
