@@ -106,8 +106,10 @@ uint32_t Postmin = None;   // lowest report since the last record
 
 // The unread word as segments: a segment ends (exclusive) at End +
 // Globalshift, and no occurrence ending in it has a rule number below Bound.
-// The bottom one ends at Neverend + Globalshift, beyond any word. Bounds rise strictly from the top (Segs[Segcnt - 1])
-// to the bottom, so the top one bounds everything unread.
+// The bottom one ends at Neverend + Globalshift, beyond any word. Bounds
+// rise strictly from the top (Segs[Segcnt - 1]) to the bottom, so the top
+// one bounds everything unread, and there are at most as many segments as
+// rule numbers plus two.
 struct Segment {
   uint64_t End;
   uint32_t Bound;
