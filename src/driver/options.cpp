@@ -95,7 +95,7 @@ const char Helpscreen[] =
     "      [ -h       | --help            ] - show this help screen\n";
 
 const char* Aboutscreen() {
-  static char text[512];
+  static char text[1024];  // the values below are far shorter
   if (text[0] == '\0') {
     // Lines 3 to 5: two blanks, the label padded to 17 columns, the value.
     std::strcpy(text, "tavri 0.0.89 beta - an interpreter for Markov algorithms\n\n");

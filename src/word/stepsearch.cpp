@@ -257,7 +257,9 @@ void Takesnapshots() {
     Record& rec = Records[i];
     if (rec.Snapdone) continue;
     Ringelm* snap = Snapshots + i * Snapsize;
-    for (uint64_t p = rec.Snapfirst; p < rec.Start; ++p) snap[p - rec.Snapfirst] = Ring[p & Ringmask];
+    for (uint64_t p = rec.Snapfirst; p < rec.Start; ++p) {
+      snap[p - rec.Snapfirst] = Ring[p & Ringmask];
+    }
     rec.Snapdone = true;
   }
   Snapdeadline = Nopos;
