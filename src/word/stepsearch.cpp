@@ -72,6 +72,8 @@ uint32_t Classcnt = 0;
 uint32_t Classof[256];
 
 const rules::Rule** Rulebyid = nullptr;  // rules of the automaton, by number
+uint32_t* Leftlenbyid = nullptr;         // their left and right lengths
+uint32_t* Rightlenbyid = nullptr;
 uint32_t Emptyid = None;   // number of the first rule with an empty left side
 uint32_t Maxleft = 0;      // longest left side in the automaton
 
@@ -268,7 +270,7 @@ void Takesnapshots() {
 // A report of rule id ending at position end: a new record. Returns false
 // when the ring no longer holds the positions before its start.
 bool Addrecord(uint32_t id, uint64_t end) {
-  uint64_t start = end + 1 - Rulebyid[id]->Leftlen;
+  uint64_t start = end + 1 - Leftlenbyid[id];
   Record& rec = Records[Reccnt];
   if (start == 0) {
     rec.Matchptr = Fstchlstelmptr;
@@ -365,7 +367,7 @@ void Walk() {
           Row = row;
           Pos = pos;
           // A record can fail only when it starts after the head.
-          if (!Addrecord(m, pos - 1)) Gobackbefore(pos - Rulebyid[m]->Leftlen - 1);
+          if (!Addrecord(m, pos - 1)) Gobackbefore(pos - Leftlenbyid[m] - 1);
           made = true;
           break;
         }
@@ -398,7 +400,7 @@ void Resumeat(uint64_t s, uint32_t l, uint32_t r) {
 void Resumeafterrecord() {
   // The slot stays untouched until the next record is made.
   const Record& rec = Records[Reccnt - 1];
-  Resumeat(rec.Start, Rulebyid[rec.Id]->Leftlen, Rulebyid[rec.Id]->Rightlen);
+  Resumeat(rec.Start, Leftlenbyid[rec.Id], Rightlenbyid[rec.Id]);
   // Entries the ring has lost since the record was made come from its copy.
   const Ringelm* snap = Snapshots + (Reccnt - 1) * Snapsize;
   for (uint64_t p = rec.Start; rec.Snapdone && p > rec.Snapfirst && !Inring(p - 1);) {
@@ -434,10 +436,14 @@ bool Beginstepsearch() {
   }
   Rulebyid = static_cast<const rules::Rule**>(
       driver::Getheapmemory((cnt + 1) * sizeof(rules::Rule*)));
+  Leftlenbyid = static_cast<uint32_t*>(driver::Getheapmemory((cnt + 1) * sizeof(uint32_t)));
+  Rightlenbyid = static_cast<uint32_t*>(driver::Getheapmemory((cnt + 1) * sizeof(uint32_t)));
   Maxleft = 0;
   const rules::Rule* r = rules::Fstruleptr;
   for (uint32_t id = 0; id < cnt; ++id, r = r->Nextptr) {
     Rulebyid[id] = r;
+    Leftlenbyid[id] = r->Leftlen;
+    Rightlenbyid[id] = r->Rightlen;
     if (r->Leftlen > Maxleft) Maxleft = r->Leftlen;
   }
   Rulebyid[cnt] = r;  // the rule with the empty left side, if any
@@ -501,6 +507,9 @@ const rules::Rule* Nextstep(Matchpos& m) {
 void Endstepsearch() {
   std::free(Table);
   std::free(Rulebyid);
+  std::free(Leftlenbyid);
+  std::free(Rightlenbyid);
+  Leftlenbyid = Rightlenbyid = nullptr;
   std::free(Ring);
   std::free(Records);
   std::free(Snapshots);
