@@ -49,18 +49,11 @@ void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m) {
 }
 
 void Interpret() {
+  // A rule set too large for the automaton is searched by the direct scan.
+  const bool incremental = Beginstepsearch();
   Matchpos m;
-  if (Beginstepsearch()) {
-    for (;;) {
-      const rules::Rule* r = Nextstep(m);
-      if (r == nullptr) return;
-      Rewriteoccurrence(r, m);
-      if (r->Isterm) return;
-    }
-  }
-  // A rule set too large for the automaton: the direct scan.
   for (;;) {
-    const rules::Rule* r = Findstep(m);
+    const rules::Rule* r = incremental ? Nextstep(m) : Findstep(m);
     if (r == nullptr) return;
     Rewriteoccurrence(r, m);
     if (r->Isterm) return;

@@ -168,17 +168,23 @@ void Pushcheckpoint(uint64_t pos, Chlstref prev, uint32_t row) {
   Checkpoints[Ckcnt++] = {pos, prev, row};
 }
 
+// Puts the walk at position pos, with prev the node before it and row the
+// automaton row there; records that end at or after pos are dropped.
+void Continuefrom(uint64_t pos, Chlstref prev, uint32_t row) {
+  while (Reccnt > 0 && Records[Reccnt - 1].End >= pos) --Reccnt;
+  Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
+  Postmin = Lastid;  // reports after that record are not below it
+  Pos = pos;
+  Row = row;
+  Prevnode = prev;
+  Nextnode = prev != 0 ? Nodebase[prev].Nextptr : Fstchlstelmptr;
+}
+
 void Restartwalk() {
   Snapdeadline = Nopos;
   Ckcnt = 0;
   Pushcheckpoint(0, 0, 0);
-  Reccnt = 0;
-  Pos = 0;
-  Prevnode = 0;
-  Nextnode = Fstchlstelmptr;
-  Row = 0;
-  Lastid = None;
-  Postmin = None;
+  Continuefrom(0, 0, 0);
   Globalshift = 0;
   Segcnt = 1;
   Segs[0] = {Neverend, 0};  // nothing is known of the word yet
@@ -303,13 +309,7 @@ void Gobackbefore(uint64_t pos) {
   while (Checkpoints[i].Pos > pos) --i;  // the head is at 0
   const Checkpoint ck = Checkpoints[i];
   Pushsegment(Pos, 0);  // walked before, but the records there are dropped
-  while (Reccnt > 0 && Records[Reccnt - 1].End >= ck.Pos) --Reccnt;
-  Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
-  Postmin = Lastid;
-  Pos = ck.Pos;
-  Row = ck.Row;
-  Prevnode = ck.Prevnode;
-  Nextnode = Prevnode != 0 ? Nodebase[Prevnode].Nextptr : Fstchlstelmptr;
+  Continuefrom(ck.Pos, ck.Prevnode, ck.Row);
 }
 
 // Walks on until the last record (or the first empty left side) is known to
@@ -409,14 +409,8 @@ void Resumeafterrecord() {
     if (e.Pos != p) break;
     Ring[p & Ringmask] = e;
   }
-  while (Reccnt > 0 && Records[Reccnt - 1].End >= rec.Start) --Reccnt;
-  Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
-  Postmin = Lastid;  // reports after that record are not below it
   while (Checkpoints[Ckcnt - 1].Pos > rec.Start) --Ckcnt;
-  Pos = rec.Start;
-  Row = rec.Row;
-  Prevnode = rec.Predptr;
-  Nextnode = Prevnode != 0 ? Nodebase[Prevnode].Nextptr : Fstchlstelmptr;
+  Continuefrom(rec.Start, rec.Predptr, rec.Row);
 }
 
 }  // namespace
@@ -447,6 +441,8 @@ bool Beginstepsearch() {
     if (r->Leftlen > Maxleft) Maxleft = r->Leftlen;
   }
   Rulebyid[cnt] = r;  // the rule with the empty left side, if any
+  Leftlenbyid[cnt] = 0;
+  Rightlenbyid[cnt] = r != nullptr ? r->Rightlen : 0;
   if (Maxleft > Maxleftlimit) return false;
   Snapsize = 2 * uint64_t{Maxleft};
   if ((uint64_t{cnt} + 1) * Snapsize * sizeof(Ringelm) > Maxtablebytes) return false;
@@ -474,15 +470,10 @@ const rules::Rule* Nextstep(Matchpos& m) {
     Resumeafterrecord();
   } else if (Lastanswer == Pending::Empty) {
     // No record was made: the walk starts again at the head.
-    Resumeat(0, 0, Rulebyid[Emptyid]->Rightlen);
-    Reccnt = 0;
-    Lastid = Postmin = None;
+    Resumeat(0, 0, Rightlenbyid[Emptyid]);
     Snapdeadline = Nopos;
-    Ckcnt = 1;
-    Pos = 0;
-    Row = 0;
-    Prevnode = 0;
-    Nextnode = Fstchlstelmptr;
+    Ckcnt = 1;  // the head
+    Continuefrom(0, 0, 0);
   }
   Walk();
   if (Lastid < Emptyid) {
