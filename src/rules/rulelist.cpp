@@ -54,13 +54,18 @@ void Releasesentinels() {
   Talruleptr = nullptr;
 }
 
+void Releaserule(Rule* r) {
+  // A side of length 0 has no storage of its own.
+  if (r->Leftlen != 0) std::free(const_cast<uint8_t*>(r->Leftptr));
+  if (r->Rightlen != 0) std::free(const_cast<uint8_t*>(r->Rightptr));
+  std::free(r);
+}
+
 void Resetrulelist() {
   // Frees a final list: the records and their sides.
   for (Rule* r = Fstruleptr; r != nullptr;) {
     Rule* next = r->Nextptr;
-    if (r->Leftlen != 0) std::free(const_cast<uint8_t*>(r->Leftptr));
-    if (r->Rightlen != 0) std::free(const_cast<uint8_t*>(r->Rightptr));
-    std::free(r);
+    Releaserule(r);
     r = next;
   }
   Fstruleptr = nullptr;

@@ -36,6 +36,9 @@ void Closerulelist(Rule* last);
 // Releases both sentinels: the list becomes final.
 void Releasesentinels();
 
+// Releases a record and whatever storage its sides have.
+void Releaserule(Rule* r);
+
 }  // namespace rules
 
 #endif  // TAVRI_RULES_RULELIST_H_

@@ -6,7 +6,6 @@
 // that size. The end of the text ends the parse in any state.
 #include "rules/ruleparser.h"
 
-#include <cstdlib>
 
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
@@ -77,12 +76,6 @@ struct Digitrun {
 uint8_t* Getsidememory(uint64_t len) {
   if (len > UINT32_MAX) driver::Reportoutofheap(len);
   return static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(len)));
-}
-
-void Freerule(Rule* r) {
-  if (r->Leftlen != 0 && r->Leftptr != nullptr) std::free(const_cast<uint8_t*>(r->Leftptr));
-  if (r->Rightlen != 0 && r->Rightptr != nullptr) std::free(const_cast<uint8_t*>(r->Rightptr));
-  std::free(r);
 }
 
 }  // namespace
@@ -303,7 +296,7 @@ void Filerules(const uint8_t* text, uint64_t size) {
 
   // The end of the text. A rule it left incomplete (or the record made ready
   // for a first rule that never came) is dropped.
-  if (cur != complete) Freerule(cur);
+  if (cur != complete) Releaserule(cur);
   Closerulelist(complete);
 }
 
