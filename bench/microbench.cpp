@@ -16,21 +16,12 @@
 #include "word/stepsearch.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
+#include "wordbuild.h"
 
 namespace {
 
-// Builds the word in the store directly, as the loader would.
 void Makeword(const std::string& w) {
-  word::Chlstref first = 0, last = 0;
-  for (unsigned char c : w) {
-    word::Chlstref n = word::Getempchlstelm();
-    word::Nodebase[n].Ch = c;
-    word::Nodebase[n].Nextptr = 0;
-    if (last != 0) word::Nodebase[last].Nextptr = n;
-    else first = n;
-    last = n;
-  }
-  word::Fstchlstelmptr = first;
+  testutil::Buildword(reinterpret_cast<const uint8_t*>(w.data()), w.size());
 }
 
 void Makerule(const char* left, const char* right) {

@@ -15,30 +15,26 @@ def tavri_side(b):
     return '""' if not b else " ".join("#%d" % c for c in b)
 
 
-def sed_regex(b):
+def sed_escape(b, special):
+    """The bytes b for a sed command, special characters and LF escaped."""
     out = []
     for c in b:
         ch = chr(c)
-        if ch in "\\/.[]*^$":
+        if ch in special:
             out.append("\\" + ch)
         elif ch == "\n":
             out.append("\\n")
         else:
             out.append(ch)
     return "".join(out)
+
+
+def sed_regex(b):
+    return sed_escape(b, "\\/.[]*^$")
 
 
 def sed_replacement(b):
-    out = []
-    for c in b:
-        ch = chr(c)
-        if ch in "\\/&":
-            out.append("\\" + ch)
-        elif ch == "\n":
-            out.append("\\n")
-        else:
-            out.append(ch)
-    return "".join(out)
+    return sed_escape(b, "\\/&")
 
 
 def write(folder, name, word, rules):

@@ -120,11 +120,7 @@ TEST(Options, Buffersize) {
 class Optionrun : public ::testing::Test {
  protected:
   testutil::Tempdir dir_;
-  Runoptions Opt() const {
-    Runoptions o;
-    o.Dir = dir_.Path();
-    return o;
-  }
+  Runoptions Opt() const { return testutil::Runin(dir_.Path()); }
 };
 
 TEST_F(Optionrun, Parametererrors) {

@@ -44,6 +44,13 @@ struct Runresult {
   long Maxrsskb;     // peak resident memory of the run
 };
 
+// Options for a run in directory dir, everything else at its default.
+inline Runoptions Runin(const std::string& dir) {
+  Runoptions o;
+  o.Dir = dir;
+  return o;
+}
+
 // Runs the built tavri with args.
 Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt);
 

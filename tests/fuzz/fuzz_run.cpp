@@ -21,25 +21,13 @@
 #include "word/stepsearch.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
+#include "wordbuild.h"
 
 namespace {
 
 std::jmp_buf Back;
 
 [[noreturn]] void Jumpback(int status) { std::longjmp(Back, status + 1); }
-
-void Makeword(const uint8_t* w, size_t n) {
-  word::Chlstref first = 0, last = 0;
-  for (size_t i = 0; i < n; ++i) {
-    word::Chlstref node = word::Getempchlstelm();
-    word::Nodebase[node].Ch = w[i];
-    word::Nodebase[node].Nextptr = 0;
-    if (last != 0) word::Nodebase[last].Nextptr = node;
-    else first = node;
-    last = node;
-  }
-  word::Fstchlstelmptr = first;
-}
 
 }  // namespace
 
@@ -61,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rules::Filerules(text, textlen);
   rules::Sortrules();
   rules::Releasesentinels();
-  Makeword(w, wordlen);
+  testutil::Buildword(w, wordlen);
 
   word::Stepsearchringsize = data[0] & 1 ? 8 : 1024;
   if (!word::Beginstepsearch()) return 0;
