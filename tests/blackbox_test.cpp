@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,21 +25,20 @@ using testutil::Writefile;
   if (err.compare(0, head.size(), head) != 0) {
     return ::testing::AssertionFailure() << "report is: " << err;
   }
-  static const std::regex tail("[1-9a-f][0-9a-f]*\\)\n|0\\)\n");
-  if (!std::regex_match(err.substr(head.size()), tail)) {
-    return ::testing::AssertionFailure() << "bad location in: " << err;
-  }
+  // Then lowercase hexadecimal without leading zeros, ")" and a line feed.
+  std::string loc = err.substr(head.size());
+  bool ok = loc.size() >= 3 && loc.compare(loc.size() - 2, 2, ")\n") == 0;
+  loc = loc.substr(0, loc.size() >= 2 ? loc.size() - 2 : 0);
+  ok = ok && !loc.empty() && (loc == "0" || loc[0] != '0') &&
+       loc.find_first_not_of("0123456789abcdef") == std::string::npos;
+  if (!ok) return ::testing::AssertionFailure() << "bad location in: " << err;
   return ::testing::AssertionSuccess();
 }
 
 class Blackbox : public ::testing::Test {
  protected:
   testutil::Tempdir dir_;
-  Runoptions Opt() const {
-    Runoptions o;
-    o.Dir = dir_.Path();
-    return o;
-  }
+  Runoptions Opt() const { return testutil::Runin(dir_.Path()); }
   std::string F(const std::string& name) const { return dir_.File(name); }
   Runresult Run(const std::vector<std::string>& args) { return Runtavri(args, Opt()); }
 };
