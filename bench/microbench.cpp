@@ -11,8 +11,8 @@
 #include "driver/settings.h"
 #include "rules/rules_testing.h"
 #include "rules/rulelist.h"
-#include "word/interpreter.h"
 #include "word/matchsearch.h"
+#include "word/rewrite.h"
 #include "word/stepsearch.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
@@ -59,17 +59,15 @@ void Setup(size_t n) {
 void BM_Stepsearch(benchmark::State& state) {
   Setup(static_cast<size_t>(state.range(0)));
   word::Beginstepsearch();
-  word::Matchpos m;
   for (auto _ : state) {
-    const rules::Rule* r = word::Nextstep(m);
-    if (r == nullptr) {
+    bool ended = false;
+    word::Runsteps(1, ended);
+    if (ended) {
       state.PauseTiming();
       Setup(static_cast<size_t>(state.range(0)));
       word::Beginstepsearch();
       state.ResumeTiming();
-      continue;
     }
-    word::Rewriteoccurrence(r, m);
   }
   word::Endstepsearch();
 }

@@ -11,9 +11,11 @@ over the fastest peer.
 import argparse
 import filecmp
 import os
+import signal
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -34,36 +36,48 @@ def build():
     return os.path.join(builddir, "tavri"), naive
 
 
+def run(cmd, cwd, stdin_path, stdout_path, timeout):
+    """Runs cmd once; returns (wall seconds, exit status, stderr) or None
+    when it overran the timeout."""
+    with open(stdin_path or os.devnull, "rb") as fin, open(stdout_path or os.devnull, "wb") as fout:
+        start = time.perf_counter()
+        p = subprocess.Popen(cmd, cwd=cwd, stdin=fin, stdout=fout, stderr=subprocess.PIPE,
+                             start_new_session=True)
+        # A blocking wait ends the clock as the command ends; the timer only
+        # kills a command that overruns, with what it started.
+        timer = threading.Timer(timeout, os.killpg, (p.pid, signal.SIGKILL))
+        timer.start()
+        _, status, _ = os.wait4(p.pid, 0)
+        wall = time.perf_counter() - start
+        expired = not timer.is_alive()
+        timer.cancel()
+        errbytes = p.stderr.read()
+        p.stderr.close()
+    if expired:
+        return None
+    if os.WEXITSTATUS(status) != 0 or os.WIFSIGNALED(status):
+        raise RuntimeError("%s failed: %s" % (" ".join(cmd), errbytes.decode(errors="replace")))
+    return wall, errbytes.decode()
+
+
 def measure(cmd, cwd, stdin_path, stdout_path, runs, timeout):
-    walls, peaks, err = [], [], ""
+    """Median wall time of runs timed runs, and the peak memory of one more
+    run under GNU time (which adds milliseconds of its own, so it is not
+    part of the timed runs)."""
+    memfile = os.path.join(WORK, "peak")
+    r = run(["/usr/bin/time", "-f", "%M", "-o", memfile] + cmd, cwd, stdin_path, stdout_path, timeout)
+    if r is None:
+        return None
+    with open(memfile) as f:
+        peak = int(f.read().split()[-1])
+    walls, err = [], ""
     for _ in range(runs):
-        with open(stdin_path or os.devnull, "rb") as fin, open(stdout_path or os.devnull, "wb") as fout:
-            # GNU time reports the peak memory of the command alone.
-            memfile = os.path.join(WORK, "peak")
-            timed = ["/usr/bin/time", "-f", "%M", "-o", memfile] + cmd
-            start = time.perf_counter()
-            p = subprocess.Popen(timed, cwd=cwd, stdin=fin, stdout=fout, stderr=subprocess.PIPE)
-            deadline = start + timeout
-            errbytes = b""
-            while True:
-                pid, status, usage = os.wait4(p.pid, os.WNOHANG)
-                if pid != 0:
-                    break
-                if time.perf_counter() > deadline:
-                    p.kill()
-                    os.wait4(p.pid, 0)
-                    return None
-                time.sleep(0.002)
-            wall = time.perf_counter() - start
-            errbytes = p.stderr.read()
-            p.stderr.close()
-        if os.WEXITSTATUS(status) != 0 or os.WIFSIGNALED(status):
-            raise RuntimeError("%s failed: %s" % (" ".join(cmd), errbytes.decode(errors="replace")))
-        walls.append(wall)
-        with open(memfile) as f:
-            peaks.append(int(f.read().split()[-1]))
-        err = errbytes.decode()
-    return statistics.median(walls), max(peaks), err
+        r = run(cmd, cwd, stdin_path, stdout_path, timeout)
+        if r is None:
+            return None
+        walls.append(r[0])
+        err = r[1]
+    return statistics.median(walls), peak, err
 
 
 def main():
@@ -79,7 +93,9 @@ def main():
     sys.path.insert(0, HERE)
     import workloads
     names = args.workloads or [n for n, _ in workloads.WORKLOADS]
-    missing = [n for n in names if not os.path.exists(os.path.join(data, n, "prules"))]
+    made = os.path.getmtime(os.path.join(HERE, "workloads.py"))
+    missing = [n for n in names if not os.path.exists(os.path.join(data, n, "prules"))
+               or os.path.getmtime(os.path.join(data, n, "prules")) < made]
     if missing:
         subprocess.run([sys.executable, os.path.join(HERE, "workloads.py"), data] + missing, check=True)
 

@@ -49,7 +49,9 @@ def write(folder, name, word, rules):
         for left, right, term in rules:
             f.write("%s %s %s\n" % ("T" if term else "N", left.hex() or "-", right.hex() or "-"))
     with open(os.path.join(d, "script.sed"), "w", encoding="latin-1") as f:
-        f.write(":a\n")
+        # -z reads records that end at NUL bytes: join them all first, so
+        # that the rules see the whole word (a final NUL stays outside).
+        f.write(":j\n$!{\nN\nbj\n}\n:a\n")
         for left, right, term in rules:
             regex = "^" if not left else sed_regex(left)
             f.write("s/%s/%s/\n" % (regex, sed_replacement(right)))

@@ -8,6 +8,7 @@
 
 #include "rules/rulelist.h"
 #include "word/matchsearch.h"
+#include "word/rewrite.h"
 #include "word/stepsearch.h"
 #include "word/wordstore.h"
 #include "wordfixture.h"
@@ -137,7 +138,8 @@ TEST_F(Interpreter, SurplusNodesAreReleasedInWordOrder) {
   EXPECT_EQ(free[2], b + 2);
 }
 
-// The interpreter against a plain string model, step by step.
+// The interpreter's step loop against a plain string model, in runs of one
+// to five steps.
 TEST_F(Interpreter, AgreesWithAStringModel) {
   std::mt19937 rng(20261216);
   const std::string alphabet("ab\0\xff", 4);
@@ -161,27 +163,31 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     Loadword(model);
     Makerules(rs);
     ASSERT_TRUE(word::Beginstepsearch());  // the interpreter's own search
-    for (int step = 0; step < 200; ++step) {
-      size_t which = rs.size(), at = 0;
-      for (size_t i = 0; i < rs.size(); ++i) {
-        at = model.find(rs[i].Left);
-        if (at != std::string::npos) {
-          which = i;
+    bool over = false;
+    for (int run = 0; run < 60 && !over && model.size() <= 2000; ++run) {
+      const uint64_t want = 1 + rng() % 5;
+      uint64_t steps = 0;
+      while (steps < want && !over) {
+        size_t which = rs.size(), at = 0;
+        for (size_t i = 0; i < rs.size(); ++i) {
+          at = model.find(rs[i].Left);
+          if (at != std::string::npos) {
+            which = i;
+            break;
+          }
+        }
+        if (which == rs.size()) {
+          over = true;
           break;
         }
+        model.replace(at, rs[which].Left.size(), rs[which].Right);
+        ++steps;
+        over = rs[which].Isterm;
       }
-      word::Matchpos m;
-      const rules::Rule* r = word::Nextstep(m);
-      if (which == rs.size()) {
-        ASSERT_EQ(r, nullptr) << "round " << round;
-        break;
-      }
-      ASSERT_NE(r, nullptr) << "round " << round;
-      word::Rewriteoccurrence(r, m);
-      model.replace(at, rs[which].Left.size(), rs[which].Right);
-      ASSERT_EQ(Dumpword(), model) << "round " << round << " step " << step;
-      if (rs[which].Isterm) break;
-      if (model.size() > 2000) break;
+      bool ended = false;
+      ASSERT_EQ(word::Runsteps(want, ended), steps) << "round " << round;
+      ASSERT_EQ(ended, over) << "round " << round;
+      ASSERT_EQ(Dumpword(), model) << "round " << round << " run " << run;
     }
   }
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "word/interpreter.h"
 #include "word/matchsearch.h"
 #include "wordfixture.h"
 
@@ -38,15 +37,18 @@ class Stepsearch : public Wordtest {
     for (int step = 0; step < maxsteps; ++step) {
       word::Matchpos want, got;
       const rules::Rule* expected = word::Findstep(want);
-      const rules::Rule* actual = word::Nextstep(got);
-      if (expected != actual || (expected != nullptr && (want.Matchptr != got.Matchptr ||
-                                                         want.Predptr != got.Predptr))) {
+      bool ended = false;
+      const uint64_t made = word::Runsteps(1, ended);
+      const rules::Rule* actual = word::Laststep(got);
+      const bool over = expected == nullptr || expected->Isterm;
+      if (made != (expected != nullptr ? 1u : 0u) || ended != over || expected != actual ||
+          (expected != nullptr &&
+           (want.Matchptr != got.Matchptr || want.Predptr != got.Predptr))) {
         ADD_FAILURE() << "step " << step << " word " << testutil::Escape(Dumpword());
         return -1;
       }
       if (expected == nullptr) return step;
-      word::Rewriteoccurrence(expected, want);
-      if (expected->Isterm || Dumpword().size() > maxlen) return step + 1;
+      if (over || Dumpword().size() > maxlen) return step + 1;
     }
     return maxsteps;
   }

@@ -1,59 +1,20 @@
 #include "word/interpreter.h"
 
+#include "word/rewrite.h"
 #include "word/stepsearch.h"
-#include "word/wordstore.h"
 
 namespace word {
 
-void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m) {
-  const uint32_t l = r->Leftlen;
-  const uint32_t rl = r->Rightlen;
-  const uint8_t* s = r->Rightptr;
-  if (l == rl) {  // the common case of a swap: overwrite only
-    Chlstelm* nodes = Nodebase;
-    Chlstref p = m.Matchptr;
-    for (uint32_t j = 0; j < l; ++j) {
-      nodes[p].Ch = s[j];
-      p = nodes[p].Nextptr;
-    }
+void Interpret() {
+  if (Beginstepsearch()) {
+    bool ended = false;
+    Runsteps(~uint64_t{0}, ended);
     return;
   }
-  const uint32_t common = l < rl ? l : rl;
-  Chlstref pred = m.Predptr;
-  Chlstref p = m.Matchptr;
-  for (uint32_t j = 0; j < common; ++j) {
-    Nodebase[p].Ch = s[j];
-    pred = p;
-    p = Nodebase[p].Nextptr;
-  }
-  // pred is now the last overwritten node, or what the search left.
-  for (uint32_t k = common; k < l; ++k) {
-    Chlstref gone = pred != 0 ? Nodebase[pred].Nextptr : Fstchlstelmptr;
-    Chlstref after = Nodebase[gone].Nextptr;
-    if (pred != 0) Nodebase[pred].Nextptr = after;
-    else Fstchlstelmptr = after;
-    Putempchlstelm(gone);
-  }
-  for (uint32_t k = rl; k > common; --k) {
-    Chlstref n = Getempchlstelm();
-    Chlstelm& node = Nodebase[n];
-    node.Ch = s[k - 1];
-    if (pred != 0) {
-      node.Nextptr = Nodebase[pred].Nextptr;
-      Nodebase[pred].Nextptr = n;
-    } else {
-      node.Nextptr = Fstchlstelmptr;
-      Fstchlstelmptr = n;
-    }
-  }
-}
-
-void Interpret() {
   // A rule set too large for the automaton is searched by the direct scan.
-  const bool incremental = Beginstepsearch();
   Matchpos m;
   for (;;) {
-    const rules::Rule* r = incremental ? Nextstep(m) : Findstep(m);
+    const rules::Rule* r = Findstep(m);
     if (r == nullptr) return;
     Rewriteoccurrence(r, m);
     if (r->Isterm) return;

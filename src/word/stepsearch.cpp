@@ -34,6 +34,7 @@
 #include <cstring>
 
 #include "driver/heap.h"
+#include "word/rewrite.h"
 #include "word/wordstore.h"
 
 namespace word {
@@ -70,6 +71,8 @@ struct Record {
 uint32_t* Table = nullptr;
 uint32_t Classcnt = 0;
 uint32_t Classof[256];
+bool Bytecolumns = false;  // every byte is a class of its own
+constexpr uint64_t Maxbytecolumnsbytes = uint64_t{256} << 10;
 
 const rules::Rule** Rulebyid = nullptr;  // rules of the automaton, by number
 uint32_t* Leftlenbyid = nullptr;         // their left and right lengths
@@ -122,8 +125,6 @@ uint64_t Globalshift = 0;  // added to every End, wrapping
 
 constexpr uint64_t Neverend = uint64_t{1} << 62;
 
-uint64_t Segend(uint32_t i) { return Segs[i].End + Globalshift; }
-
 // Puts a segment ending at end in front of the others. One whose bound is
 // not below the top's adds nothing: the top's range just grows forward.
 void Pushsegment(uint64_t end, uint32_t bound) {
@@ -131,8 +132,11 @@ void Pushsegment(uint64_t end, uint32_t bound) {
   Segs[Segcnt++] = {end - Globalshift, bound};
 }
 
+// What the last step did: rewrote the last record, rewrote an empty left
+// side at the head, or nothing (none applied, or no step yet).
 enum class Pending : uint8_t { Nothing, Record, Empty };
 Pending Lastanswer = Pending::Nothing;
+Matchpos Laststepptr;  // where it did so
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
@@ -202,6 +206,13 @@ bool Buildautomaton(uint32_t cnt) {
   }
   Classcnt = 1;
   for (int b = 0; b < 256; ++b) Classof[b] = used[b] ? Classcnt++ : 0;
+  // A small automaton gets a column for every byte, which spares the walk
+  // the lookup of the class.
+  Bytecolumns = states * 257 * 4 <= Maxbytecolumnsbytes;
+  if (Bytecolumns) {
+    Classcnt = 256;
+    for (int b = 0; b < 256; ++b) Classof[b] = b;
+  }
   const uint64_t stride = Classcnt + 1;
   if (states * stride * 4 > Maxtablebytes || states * stride >= None) return false;
   size_t words = static_cast<size_t>(states * stride);
@@ -273,35 +284,6 @@ void Takesnapshots() {
   Snapdeadline = Nopos;
 }
 
-// A report of rule id ending at position end: a new record. Returns false
-// when the ring no longer holds the positions before its start.
-bool Addrecord(uint32_t id, uint64_t end) {
-  uint64_t start = end + 1 - Leftlenbyid[id];
-  Record& rec = Records[Reccnt];
-  if (start == 0) {
-    rec.Matchptr = Fstchlstelmptr;
-    rec.Predptr = 0;
-    rec.Row = 0;
-  } else {
-    if (!Inring(start - 1) || !Inring(start)) return false;
-    rec.Matchptr = Ring[start & Ringmask].Node;
-    rec.Predptr = Ring[(start - 1) & Ringmask].Node;
-    rec.Row = Ring[start & Ringmask].Row;
-  }
-  rec.Id = id;
-  rec.Start = start;
-  rec.End = end;
-  // The copy is taken only when the ring is about to lose it.
-  uint64_t first = start > Snapsize ? start - Snapsize : 0;
-  rec.Snapfirst = first;
-  rec.Snapdone = false;
-  if (first + Ringmask + 1 < Snapdeadline) Snapdeadline = first + Ringmask + 1;
-  ++Reccnt;
-  Lastid = id;
-  Postmin = None;
-  return true;
-}
-
 // Goes back to the last checkpoint at or before position pos and walks on
 // from there: what lies between is unchanged, and the walk refills the ring.
 void Gobackbefore(uint64_t pos) {
@@ -312,105 +294,15 @@ void Gobackbefore(uint64_t pos) {
   Continuefrom(ck.Pos, ck.Prevnode, ck.Row);
 }
 
-// Walks on until the last record (or the first empty left side) is known to
-// be the answer.
-void Walk() {
-  const Chlstelm* nodes = Nodebase;
-  const uint32_t* table = Table;
-  for (;;) {
-    while (Segend(Segcnt - 1) <= Pos) --Segcnt;  // the bottom one never ends
-    if (Min(Lastid, Emptyid) <= Segs[Segcnt - 1].Bound) break;
-    if (Nextnode == 0) {
-      Segcnt = 1;
-      Segs[0] = {Neverend - Globalshift, None};  // the whole word has been read
-      break;
-    }
-    // The inner loop runs until a record is made or the bound changes.
-    if (Pos >= Snapdeadline) Takesnapshots();
-    uint64_t stop = Segend(Segcnt - 1);
-    if (Snapdeadline < stop) stop = Snapdeadline;
-    Chlstref n = Nextnode;
-    Chlstref prev = Prevnode;
-    uint32_t row = Row;
-    uint64_t pos = Pos;
-    bool made = false;
-    while (n != 0 && pos < stop) {
-      if (row == 0 && !Starter[nodes[n].Ch]) {
-        // In the start state, on bytes that begin no left side: no report,
-        // no record, so the ring needs only the last of these nodes.
-        Chlstref before = 0;  // node at pos - 2 on leaving
-        do {
-          before = prev;
-          prev = n;
-          n = Follow(nodes, n);
-          ++pos;
-        } while (n != 0 && pos < stop && !Starter[nodes[n].Ch]);
-        Ring[(pos - 1) & Ringmask] = {pos - 1, prev, 0};
-        if (pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
-          Pushcheckpoint(pos - 1, before, 0);
-        }
-        continue;
-      }
-      if ((pos & (Ckinterval - 1)) == 0 && pos > Checkpoints[Ckcnt - 1].Pos) {
-        Pushcheckpoint(pos, prev, row);
-      }
-      Ring[pos & Ringmask] = {pos, n, row};
-      row = table[row + 1 + Classof[nodes[n].Ch]];
-      uint32_t m = table[row];
-      prev = n;
-      n = Follow(nodes, n);
-      ++pos;
-      if (m < Postmin) {
-        if (m < Lastid) {
-          Nextnode = n;
-          Prevnode = prev;
-          Row = row;
-          Pos = pos;
-          // A record can fail only when it starts after the head.
-          if (!Addrecord(m, pos - 1)) Gobackbefore(pos - Leftlenbyid[m] - 1);
-          made = true;
-          break;
-        }
-        Postmin = m;
-      }
-    }
-    if (!made) {
-      Nextnode = n;
-      Prevnode = prev;
-      Row = row;
-      Pos = pos;
-    }
-  }
-}
-
-// Sets the walk up to resume at position s after a rewrite there of l nodes
-// by r nodes: what the last walk learned beyond it moves along.
-void Resumeat(uint64_t s, uint32_t l, uint32_t r) {
-  uint64_t oldend = Pos;  // where the last walk stopped, beyond the rewrite
-  Globalshift += uint64_t{r} - uint64_t{l};
-  uint64_t newend = oldend + (uint64_t{r} - uint64_t{l});
-  uint64_t dirty = s + r + Maxleft;  // new occurrences end before this
-  if (dirty > 0) --dirty;
-  while (Segcnt > 1 && Segend(Segcnt - 1) <= dirty) --Segcnt;
-  if (dirty < newend) Pushsegment(newend, Postmin);
-  Pushsegment(dirty, 0);
-}
-
-// Sets the walk up after the answer at the last record was rewritten.
-void Resumeafterrecord() {
-  // The slot stays untouched until the next record is made.
-  const Record& rec = Records[Reccnt - 1];
-  Resumeat(rec.Start, Leftlenbyid[rec.Id], Rightlenbyid[rec.Id]);
-  // Entries the ring has lost since the record was made come from its copy.
-  const Ringelm* snap = Snapshots + (Reccnt - 1) * Snapsize;
-  for (uint64_t p = rec.Start; rec.Snapdone && p > rec.Snapfirst && !Inring(p - 1);) {
+// Entries the ring has lost since rec was made come back from its copy.
+void Restorering(const Record& rec) {
+  const Ringelm* snap = Snapshots + (&rec - Records) * Snapsize;
+  for (uint64_t p = rec.Start; p > rec.Snapfirst && !Inring(p - 1);) {
     --p;
     const Ringelm& e = snap[p - rec.Snapfirst];
     if (e.Pos != p) break;
     Ring[p & Ringmask] = e;
   }
-  while (Checkpoints[Ckcnt - 1].Pos > rec.Start) --Ckcnt;
-  Continuefrom(rec.Start, rec.Predptr, rec.Row);
 }
 
 }  // namespace
@@ -465,33 +357,288 @@ bool Beginstepsearch() {
   return true;
 }
 
-const rules::Rule* Nextstep(Matchpos& m) {
+// Runsteps keeps the walk's state in locals, so that the stores into the
+// ring, the records and the word cannot make the compiler reload it; the
+// routines of the rare paths work on the globals, around which the locals
+// are saved and loaded again.
+namespace {
+
+template <bool Bytecolumns>
+uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
+  Chlstelm* nodes = Nodebase;
+  const uint32_t* const table = Table;
+  const uint32_t* const leftlen = Leftlenbyid;
+  Ringelm* const ring = Ring;
+  const uint64_t ringmask = Ringmask;
+  Segment* const segs = Segs;
+  Record* const records = Records;
+  const uint32_t emptyid = Emptyid;
+  const uint32_t maxleft = Maxleft;
+
+  uint64_t pos = Pos;
+  Chlstref prev = Prevnode;
+  Chlstref next = Nextnode;
+  uint32_t row = Row;
+  uint32_t lastid = Lastid;
+  uint32_t postmin = Postmin;
+  uint32_t segcnt = Segcnt;
+  uint32_t reccnt = Reccnt;
+  uint64_t shift = Globalshift;
+  uint64_t snapdeadline = Snapdeadline;
+  uint64_t ckmask = Ckinterval - 1;
+  auto save = [&] {
+    Pos = pos;
+    Prevnode = prev;
+    Nextnode = next;
+    Row = row;
+    Lastid = lastid;
+    Postmin = postmin;
+    Segcnt = segcnt;
+    Reccnt = reccnt;
+    Globalshift = shift;
+    Snapdeadline = snapdeadline;
+  };
+  auto load = [&] {
+    pos = Pos;
+    prev = Prevnode;
+    next = Nextnode;
+    row = Row;
+    lastid = Lastid;
+    postmin = Postmin;
+    segcnt = Segcnt;
+    reccnt = Reccnt;
+    shift = Globalshift;
+    snapdeadline = Snapdeadline;
+    ckmask = Ckinterval - 1;
+  };
+
+  // The last rewrite, not yet followed by a walk: at position s, l nodes
+  // by r; the walk resumes at s, after node pred, in automaton row startrow.
+  bool resume = Lastanswer != Pending::Nothing;
+  uint64_t s = 0;
+  uint32_t l = 0, r = 0;
+  Chlstref pred = 0;
+  uint32_t startrow = 0;
+  Chlstref startnode = 0;  // the node at s, when the rewrite kept one
   if (Lastanswer == Pending::Record) {
-    Resumeafterrecord();
+    const Record& rec = records[reccnt - 1];
+    s = rec.Start;
+    l = leftlen[rec.Id];
+    r = Rightlenbyid[rec.Id];
+    pred = rec.Predptr;
+    startrow = rec.Row;
+    if (l > 0 && r > 0) startnode = rec.Matchptr;
   } else if (Lastanswer == Pending::Empty) {
-    // No record was made: the walk starts again at the head.
-    Resumeat(0, 0, Rightlenbyid[Emptyid]);
-    Snapdeadline = Nopos;
-    Ckcnt = 1;  // the head
-    Continuefrom(0, 0, 0);
+    r = Rightlenbyid[emptyid];
   }
-  Walk();
-  if (Lastid < Emptyid) {
-    const Record& rec = Records[Reccnt - 1];
-    m.Matchptr = rec.Matchptr;
-    m.Predptr = rec.Predptr;
-    Lastanswer = Pending::Record;
-    return Rulebyid[rec.Id];
+
+  // The record this walk made last, while it is the last of all: the
+  // answer is taken from here rather than read back from memory.
+  bool fresh = false;
+  Chlstref freshmatch = 0, freshpred = 0;
+  uint32_t freshrow = 0;
+  uint64_t freshstart = 0;
+
+  uint64_t steps = 0;
+  ended = false;
+  for (;;) {
+    if (resume) {
+      // What the last walk learned beyond the rewrite moves along with it;
+      // new occurrences end before dirty.
+      const uint64_t oldend = pos;
+      shift += uint64_t{r} - uint64_t{l};
+      const uint64_t newend = oldend + (uint64_t{r} - uint64_t{l});
+      uint64_t dirty = s + r + maxleft;
+      if (dirty > 0) --dirty;
+      while (segcnt > 1 && segs[segcnt - 1].End + shift <= dirty) --segcnt;
+      if (dirty < newend && postmin < segs[segcnt - 1].Bound) {
+        segs[segcnt++] = {newend - shift, postmin};
+      }
+      if (segs[segcnt - 1].Bound > 0) segs[segcnt++] = {dirty - shift, 0};
+      while (Checkpoints[Ckcnt - 1].Pos > s) --Ckcnt;
+      // Records from s on are gone; reports after the last one left are
+      // not below it.
+      while (reccnt > 0 && records[reccnt - 1].End >= s) --reccnt;
+      lastid = reccnt > 0 ? records[reccnt - 1].Id : None;
+      postmin = lastid;
+      pos = s;
+      row = startrow;
+      prev = pred;
+      if (startnode != 0) next = startnode;
+      else next = pred != 0 ? nodes[pred].Nextptr : Fstchlstelmptr;
+      fresh = false;
+    }
+
+    // Walk on until the last record (or the first empty left side) is known
+    // to be the answer.
+    for (;;) {
+      while (segs[segcnt - 1].End + shift <= pos) --segcnt;  // the bottom one never ends
+      if (Min(lastid, emptyid) <= segs[segcnt - 1].Bound) break;
+      if (next == 0) {
+        segcnt = 1;
+        segs[0] = {Neverend - shift, None};  // the whole word has been read
+        break;
+      }
+      if (pos >= snapdeadline) {
+        save();
+        Takesnapshots();
+        load();
+      }
+      uint64_t stop = segs[segcnt - 1].End + shift;
+      if (snapdeadline < stop) stop = snapdeadline;
+      // The inner loop runs until a record is made or the bound changes.
+      while (next != 0 && pos < stop) {
+        if (row == 0 && !Starter[nodes[next].Ch]) {
+          // In the start state, on bytes that begin no left side: no
+          // report, no record, so the ring needs only the last of these.
+          Chlstref before = 0;  // node at pos - 2 on leaving
+          do {
+            before = prev;
+            prev = next;
+            next = Follow(nodes, next);
+            ++pos;
+          } while (next != 0 && pos < stop && !Starter[nodes[next].Ch]);
+          ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
+          if (pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
+            Pushcheckpoint(pos - 1, before, 0);
+            ckmask = Ckinterval - 1;
+          }
+          continue;
+        }
+        if ((pos & ckmask) == 0 && pos > Checkpoints[Ckcnt - 1].Pos) {
+          Pushcheckpoint(pos, prev, row);
+          ckmask = Ckinterval - 1;
+        }
+        ring[pos & ringmask] = {pos, next, row};
+        const uint8_t ch = nodes[next].Ch;
+        row = table[row + 1 + (Bytecolumns ? ch : Classof[ch])];
+        const uint32_t id = table[row];
+        prev = next;
+        next = Follow(nodes, next);
+        ++pos;
+        if (id >= postmin) continue;
+        if (id >= lastid) {
+          postmin = id;
+          continue;
+        }
+        // A new record, ending at pos - 1. One that starts after the head
+        // needs the ring's entries for its start and the node before.
+        const uint64_t start = pos - leftlen[id];
+        Record& rec = records[reccnt];
+        if (start == 0) {
+          freshmatch = Fstchlstelmptr;
+          freshpred = 0;
+          freshrow = 0;
+        } else {
+          const Ringelm& at = ring[start & ringmask];
+          const Ringelm& before = ring[(start - 1) & ringmask];
+          if (at.Pos != start || before.Pos != start - 1) {
+            save();
+            Gobackbefore(start - 1);
+            load();
+            fresh = false;
+            break;
+          }
+          freshmatch = at.Node;
+          freshpred = before.Node;
+          freshrow = at.Row;
+        }
+        rec.Matchptr = freshmatch;
+        rec.Predptr = freshpred;
+        rec.Row = freshrow;
+        rec.Id = id;
+        rec.Start = start;
+        rec.End = pos - 1;
+        // The copy is taken only when the ring is about to lose it.
+        const uint64_t first = start > Snapsize ? start - Snapsize : 0;
+        rec.Snapfirst = first;
+        rec.Snapdone = false;
+        if (first + ringmask + 1 < snapdeadline) snapdeadline = first + ringmask + 1;
+        ++reccnt;
+        lastid = id;
+        postmin = None;
+        fresh = true;
+        freshstart = start;
+        break;
+      }
+    }
+
+    // The answer, and its rewrite.
+    const rules::Rule* rule;
+    Chlstref matchptr;
+    if (lastid < emptyid) {
+      rule = Rulebyid[lastid];
+      l = rule->Leftlen;
+      r = rule->Rightlen;
+      if (fresh) {
+        s = freshstart;
+        pred = freshpred;
+        startrow = freshrow;
+        matchptr = freshmatch;
+      } else {
+        const Record& rec = records[reccnt - 1];
+        s = rec.Start;
+        pred = rec.Predptr;
+        startrow = rec.Row;
+        matchptr = rec.Matchptr;
+      }
+      // Entries the ring has lost since the record was made come back from
+      // its copy before the walk resumes there.
+      if (s > 0 && !Inring(s - 1)) {
+        const Record& rec = records[reccnt - 1];
+        if (rec.Snapdone && s > rec.Snapfirst) Restorering(rec);
+      }
+      Lastanswer = Pending::Record;
+    } else if (emptyid != None) {
+      rule = Rulebyid[emptyid];
+      s = 0;
+      l = 0;
+      r = rule->Rightlen;
+      pred = 0;
+      startrow = 0;
+      matchptr = Fstchlstelmptr;
+      snapdeadline = Nopos;
+      startnode = 0;
+      Lastanswer = Pending::Empty;
+    } else {
+      Lastanswer = Pending::Nothing;
+      ended = true;
+      break;
+    }
+    Laststepptr = {matchptr, pred};
+    if (Lastanswer == Pending::Record) startnode = l > 0 && r > 0 ? matchptr : 0;
+    if (l == r) {
+      const uint8_t* const side = rule->Rightptr;
+      for (uint32_t j = 0; j < l; ++j) {
+        nodes[matchptr].Ch = side[j];
+        matchptr = nodes[matchptr].Nextptr;
+      }
+    } else {
+      Rewriteoccurrence(rule, Laststepptr);
+      nodes = Nodebase;  // the first node block may just have been made
+    }
+    resume = true;
+    ++steps;
+    if (rule->Isterm) {
+      ended = true;
+      break;
+    }
+    if (steps == maxsteps) break;
   }
-  if (Emptyid != None) {
-    m.Matchptr = Fstchlstelmptr;
-    m.Predptr = 0;
-    Lastanswer = Pending::Empty;
-    return Rulebyid[Emptyid];
-  }
-  m.Matchptr = 0;
-  m.Predptr = 0;
-  Lastanswer = Pending::Nothing;
+  save();
+  return steps;
+}
+
+}  // namespace
+
+uint64_t Runsteps(uint64_t maxsteps, bool& ended) {
+  return Bytecolumns ? Runstepsover<true>(maxsteps, ended) : Runstepsover<false>(maxsteps, ended);
+}
+
+const rules::Rule* Laststep(Matchpos& m) {
+  m = Laststepptr;
+  if (Lastanswer == Pending::Record) return Rulebyid[Records[Reccnt - 1].Id];
+  if (Lastanswer == Pending::Empty) return Rulebyid[Emptyid];
   return nullptr;
 }
 

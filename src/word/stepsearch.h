@@ -15,12 +15,18 @@ namespace word {
 // searches with Findstep.
 bool Beginstepsearch();
 
-// The first rule of the list whose left side occurs in the word, and its
-// leftmost occurrence; null when no rule applies.
-// REQUIRES: Beginstepsearch returned true; the answer of the previous call,
-// if any, has been applied with Rewriteoccurrence and the word has not
-// changed otherwise.
-const rules::Rule* Nextstep(Matchpos& m);
+// Runs at most maxsteps steps of the algorithm on the word, going on from
+// where the last call stopped: in each, the first rule of the list whose
+// left side occurs in the word replaces its leftmost occurrence. Returns the
+// number of steps made; sets ended once no rule applies or a terminating
+// rule has been applied (nothing is to be called after that).
+// REQUIRES: Beginstepsearch returned true; nothing else changed the word
+// since.
+uint64_t Runsteps(uint64_t maxsteps, bool& ended);
+
+// The rule the last step of Runsteps applied and where (null if the last
+// call made no step). Tests only.
+const rules::Rule* Laststep(Matchpos& m);
 
 // Releases what Beginstepsearch allocated. Tests only.
 void Endstepsearch();

@@ -24,9 +24,16 @@ Chlstref Endfreshchlstelmptr = 0;
 namespace {
 
 // The reserved range: Arenacap nodes of address space, mapped without
-// access; a block's pages become usable when the block is carved out.
+// access; a block's pages become usable when the block is carved out. Node
+// 1 is at its start: the null node would sit just before, in a guard page
+// that is never made usable, so that it costs the word no memory (a word
+// of an even number of megabytes of nodes would need a whole large page
+// more for its five bytes).
+char* Arenamap = nullptr;     // the whole reservation
+uint64_t Arenamapbytes = 0;
+char* Arenastart = nullptr;   // where node 1 is, on a large page boundary
+uint64_t Arenabytes = 0;      // usable from Arenastart on
 uint64_t Arenacap = 0;        // nodes the range can hold, the null node too
-uint64_t Arenabytes = 0;      // size of the reservation
 uint64_t Nodecnt = 0;         // nodes carved so far, the null node included
 uint64_t Committedbytes = 0;  // bytes from the start made usable so far
 
@@ -34,6 +41,7 @@ uint8_t* Transferbuffer = nullptr;  // Chbufelmnum bytes, made on first use
 
 constexpr uint64_t Nodesize = sizeof(Chlstelm);
 constexpr uint64_t Maxnodes = uint64_t{1} << 32;  // what a 32-bit index names
+constexpr uint64_t Largepage = uint64_t{2} << 20;
 
 uint64_t Pagesize() {
   static uint64_t size = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
@@ -46,22 +54,27 @@ bool Reservearena() {
   uint64_t bytes = Maxnodes * Nodesize;
   if (bytes > SIZE_MAX / 2) bytes = SIZE_MAX / 2 + 1;  // 32-bit address space
   for (; bytes >= (uint64_t{1} << 20); bytes /= 2) {
-    void* p = ::mmap(nullptr, static_cast<size_t>(bytes), PROT_NONE,
+    const uint64_t mapbytes = bytes + Largepage;
+    void* p = ::mmap(nullptr, static_cast<size_t>(mapbytes), PROT_NONE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p != MAP_FAILED) {
+      Arenamap = static_cast<char*>(p);
+      Arenamapbytes = mapbytes;
+      const auto guard = reinterpret_cast<uintptr_t>(Arenamap) + Pagesize();
+      Arenastart = reinterpret_cast<char*>((guard + Largepage - 1) / Largepage * Largepage);
+      Arenabytes = bytes;
 #ifdef MADV_HUGEPAGE
       // Large pages make a large word much cheaper to fault in; the first
       // part keeps small pages, so that a small word stays small.
       constexpr uint64_t Smallpart = uint64_t{16} << 20;
       if (bytes > Smallpart) {
-        ::madvise(static_cast<char*>(p) + Smallpart, static_cast<size_t>(bytes - Smallpart),
+        ::madvise(Arenastart + Smallpart, static_cast<size_t>(bytes - Smallpart),
                   MADV_HUGEPAGE);
       }
 #endif
-      Nodebase = static_cast<Chlstelm*>(p);
-      Arenabytes = bytes;
+      Nodebase = reinterpret_cast<Chlstelm*>(Arenastart - Nodesize);
       // Every index and every end of a run of indices must fit 32 bits.
-      Arenacap = bytes / Nodesize;
+      Arenacap = bytes / Nodesize + 1;
       if (Arenacap > Maxnodes - 1) Arenacap = Maxnodes - 1;
       Nodecnt = 1;  // node 0 is the null node and is never handed out
       return true;
@@ -76,14 +89,14 @@ Chlstref Getchlstmemory(uint32_t count) {
   uint64_t bytes = uint64_t{count} * Nodesize;
   if (Nodebase == nullptr && !Reservearena()) driver::Reportoutofheap(bytes);
   if (count > Arenacap - Nodecnt) driver::Reportoutofheap(bytes);
-  uint64_t end = (Nodecnt + count) * Nodesize;
+  uint64_t end = (Nodecnt - 1 + count) * Nodesize;  // from Arenastart
   if (end > Committedbytes) {
     // Whole large pages, so that the kernel can back them with one.
-    uint64_t page = uint64_t{2} << 20;
+    uint64_t page = Largepage;
     if (page < Pagesize()) page = Pagesize();
     uint64_t newcommitted = (end + page - 1) / page * page;
     if (newcommitted > Arenabytes) newcommitted = Arenabytes;
-    char* from = reinterpret_cast<char*>(Nodebase) + Committedbytes;
+    char* from = Arenastart + Committedbytes;
     if (::mprotect(from, static_cast<size_t>(newcommitted - Committedbytes),
                    PROT_READ | PROT_WRITE) != 0) {
       driver::Reportoutofheap(bytes);
@@ -137,13 +150,15 @@ Chlstref Getempchlstelmslow() {
 }
 
 void Resetwordstore() {
-  if (Nodebase != nullptr) ::munmap(Nodebase, static_cast<size_t>(Arenabytes));
+  if (Arenamap != nullptr) ::munmap(Arenamap, static_cast<size_t>(Arenamapbytes));
   for (Ptrlstelm* e = Fstptrlstelmptr; e != nullptr;) {
     Ptrlstelm* next = e == Wrkptrlstelmptr ? nullptr : e->Nextptr;
     std::free(e);
     e = next;
   }
   Nodebase = nullptr;
+  Arenastart = Arenamap = nullptr;
+  Arenamapbytes = 0;
   Arenacap = Arenabytes = Nodecnt = Committedbytes = 0;
   Fstchlstelmptr = Fstempchlstelmptr = 0;
   Fstptrlstelmptr = Wrkptrlstelmptr = nullptr;

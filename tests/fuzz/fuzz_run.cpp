@@ -16,7 +16,6 @@
 #include "rules/rulelist.h"
 #include "rules/ruleparser_internal.h"
 #include "rules/rules_testing.h"
-#include "word/interpreter.h"
 #include "word/matchsearch.h"
 #include "word/stepsearch.h"
 #include "word/word_testing.h"
@@ -56,14 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int step = 0; step < 2000; ++step) {
     word::Matchpos want, got;
     const rules::Rule* expected = word::Findstep(want);
-    const rules::Rule* actual = word::Nextstep(got);
-    if (expected != actual ||
+    bool ended = false;
+    const uint64_t made = word::Runsteps(1, ended);
+    const rules::Rule* actual = word::Laststep(got);
+    const bool over = expected == nullptr || expected->Isterm;
+    if (made != (expected != nullptr ? 1u : 0u) || ended != over || expected != actual ||
         (expected != nullptr && (want.Matchptr != got.Matchptr || want.Predptr != got.Predptr))) {
       std::abort();  // the two searches differ
     }
-    if (expected == nullptr) break;
-    word::Rewriteoccurrence(expected, want);
-    if (expected->Isterm || word::Usednodecnt() > (1u << 16)) break;
+    if (over || word::Usednodecnt() > (1u << 16)) break;
   }
   word::Endstepsearch();
   return 0;
