@@ -471,9 +471,10 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
 
     // Walk on until the last record (or the first empty left side) is known
     // to be the answer.
-    for (;;) {
+    for (bool known = false; !known;) {
       while (segs[segcnt - 1].End + shift <= pos) --segcnt;  // the bottom one never ends
-      if (Min(lastid, emptyid) <= segs[segcnt - 1].Bound) break;
+      const uint32_t bound = segs[segcnt - 1].Bound;
+      if (Min(lastid, emptyid) <= bound) break;
       if (next == 0) {
         segcnt = 1;
         segs[0] = {Neverend - shift, None};  // the whole word has been read
@@ -559,6 +560,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         postmin = None;
         fresh = true;
         freshstart = start;
+        // Bounds rise from the top, so one that holds here holds on.
+        known = Min(id, emptyid) <= bound;
         break;
       }
     }
