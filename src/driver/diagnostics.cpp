@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
 
 #include "driver/driver_testing.h"
@@ -86,7 +87,15 @@ void (*Exithook)(int status) = nullptr;
 void Setinoutres(int32_t num, Iodetail detail, int syserr) {
   InOutRes = num;
   InOutResString = detail;
-  InOutResCErrorString = syserr != 0 ? std::strerror(syserr) : nullptr;
+  InOutResCErrorString = nullptr;
+  if (syserr != 0) {
+    // The system's reasons follow the user's locale, which is read only
+    // when a reason is needed: a run that fails nothing skips the work.
+    static bool localeread = false;
+    if (!localeread) std::setlocale(LC_MESSAGES, "");
+    localeread = true;
+    InOutResCErrorString = std::strerror(syserr);
+  }
 }
 
 uint32_t Locationof(Callsite loc) {

@@ -1,7 +1,5 @@
 // tavri: an interpreter for Markov algorithms. The entry point runs the five
 // phases of a run, each once, in this order.
-#include <clocale>
-
 #include "driver/diagnostics.h"
 #include "driver/options.h"
 #include "rules/ruleparser.h"
@@ -10,8 +8,6 @@
 #include "word/outputwriter.h"
 
 int main(int argc, char** argv) {
-  // The system's reasons in reports follow the user's locale.
-  std::setlocale(LC_MESSAGES, "");
   driver::Setarguments(argc, argv);
 
   driver::Evaluateparams();
