@@ -357,13 +357,14 @@ bool Beginstepsearch() {
   return true;
 }
 
-// Runsteps keeps the walk's state in locals, so that the stores into the
-// ring, the records and the word cannot make the compiler reload it; the
-// routines of the rare paths work on the globals, around which the locals
-// are saved and loaded again.
 namespace {
 
-template <bool Bytecolumns>
+// The step loop, for automata with a column per byte (Bytewide) or per
+// class of bytes. It keeps the walk's state in locals, so that the stores
+// into the ring, the records and the word cannot make the compiler reload
+// it; the routines of the rare paths work on the globals, around which the
+// locals are saved and loaded again.
+template <bool Bytewide>
 uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   Chlstelm* nodes = Nodebase;
   const uint32_t* const table = Table;
@@ -512,7 +513,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         }
         ring[pos & ringmask] = {pos, next, row};
         const uint8_t ch = nodes[next].Ch;
-        row = table[row + 1 + (Bytecolumns ? ch : Classof[ch])];
+        row = table[row + 1 + (Bytewide ? ch : Classof[ch])];
         const uint32_t id = table[row];
         prev = next;
         next = Follow(nodes, next);
