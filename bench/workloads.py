@@ -71,7 +71,7 @@ def umul_workload(rng):
     rules = [(b"B1", b"1B", False), (b"A1", b"1BA", False), (b"A", b"", False),
              (b"1*", b"*A", False), (b"*1", b"*", False), (b"*", b"", False),
              (b"B", b"1", False)]
-    return b"1" * 100 + b"*" + b"1" * 100, rules
+    return b"1" * 130 + b"*" + b"1" * 130, rules
 
 
 def turing_workload(rng):
