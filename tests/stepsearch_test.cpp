@@ -77,6 +77,24 @@ TEST_F(Stepsearch, Examples) {
   for (const Case& c : cases) EXPECT_GE(Compare(c.Word, c.Rules, 16, 100000, 100000), 0);
 }
 
+// A run of no steps changes nothing, also in the middle of a run.
+TEST_F(Stepsearch, NoStepsAskedNoneMade) {
+  testutil::Resetall();
+  Setblocksize(16);
+  Loadword("bba");
+  Makerules({{"ba", "ab", false}});
+  ASSERT_TRUE(word::Beginstepsearch());
+  bool ended = true;
+  EXPECT_EQ(word::Runsteps(0, ended), 0u);
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(word::Runsteps(1, ended), 1u);
+  EXPECT_EQ(word::Runsteps(0, ended), 0u);
+  EXPECT_EQ(Dumpword(), "bab");
+  EXPECT_EQ(word::Runsteps(5, ended), 1u);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(Dumpword(), "abb");
+}
+
 // Many random rule sets, words and block sizes: after every step both
 // searches name the same rule, node and predecessor.
 TEST_F(Stepsearch, AgreesWithTheDirectScan) {

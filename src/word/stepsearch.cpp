@@ -636,6 +636,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
 }  // namespace
 
 uint64_t Runsteps(uint64_t maxsteps, bool& ended) {
+  ended = false;
+  if (maxsteps == 0) return 0;
   return Bytecolumns ? Runstepsover<true>(maxsteps, ended) : Runstepsover<false>(maxsteps, ended);
 }
 
