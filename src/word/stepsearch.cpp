@@ -96,18 +96,7 @@ uint64_t Ckinterval = 0;  // a power of two
 Record* Records = nullptr;
 Ringelm* Snapshots = nullptr;  // Snapsize entries per record slot
 uint64_t Snapsize = 0;
-uint32_t Reccnt = 0;
-// The walk takes the copies of pending records before it writes here, which
-// would overwrite the ring entry of the first position one of them needs.
-uint64_t Snapdeadline = Nopos;
 
-// The walk.
-uint64_t Pos = 0;          // position of Nextnode
-Chlstref Prevnode = 0;     // node at Pos - 1, 0 at the head
-Chlstref Nextnode = 0;     // next node to read, 0 at the end
-uint32_t Row = 0;          // automaton row before Nextnode
-uint32_t Lastid = None;    // rule number of the last record
-uint32_t Postmin = None;   // lowest report since the last record
 
 // The unread word as segments: a segment ends (exclusive) at End +
 // Globalshift, and no occurrence ending in it has a rule number below Bound.
@@ -120,16 +109,32 @@ struct Segment {
   uint32_t Bound;
 };
 Segment* Segs = nullptr;
-uint32_t Segcnt = 0;
-uint64_t Globalshift = 0;  // added to every End, wrapping
+
+// The walk: where it is, what it has found, what it knows of the rest.
+struct Walkstate {
+  uint64_t Pos;          // position of Nextnode
+  Chlstref Prevnode;     // node at Pos - 1, 0 at the head
+  Chlstref Nextnode;     // next node to read, 0 at the end
+  uint32_t Row;          // automaton row before Nextnode
+  uint32_t Lastid;       // rule number of the last record
+  uint32_t Postmin;      // lowest report since the last record
+  uint32_t Reccnt;       // records kept
+  uint32_t Segcnt;       // segments of the unread word
+  uint64_t Globalshift;  // added to every segment's End, wrapping
+  // The walk takes the copies of pending records before it writes here,
+  // which would overwrite the ring entry of the first position one of them
+  // needs.
+  uint64_t Snapdeadline;
+};
+Walkstate W = {0, 0, 0, 0, None, None, 0, 0, 0, Nopos};
 
 constexpr uint64_t Neverend = uint64_t{1} << 62;
 
 // Puts a segment ending at end in front of the others. One whose bound is
 // not below the top's adds nothing: the top's range just grows forward.
 void Pushsegment(uint64_t end, uint32_t bound) {
-  if (bound >= Segs[Segcnt - 1].Bound) return;
-  Segs[Segcnt++] = {end - Globalshift, bound};
+  if (bound >= Segs[W.Segcnt - 1].Bound) return;
+  Segs[W.Segcnt++] = {end - W.Globalshift, bound};
 }
 
 // What the last step did: rewrote the last record, rewrote an empty left
@@ -175,22 +180,22 @@ void Pushcheckpoint(uint64_t pos, Chlstref prev, uint32_t row) {
 // Puts the walk at position pos, with prev the node before it and row the
 // automaton row there; records that end at or after pos are dropped.
 void Continuefrom(uint64_t pos, Chlstref prev, uint32_t row) {
-  while (Reccnt > 0 && Records[Reccnt - 1].End >= pos) --Reccnt;
-  Lastid = Reccnt > 0 ? Records[Reccnt - 1].Id : None;
-  Postmin = Lastid;  // reports after that record are not below it
-  Pos = pos;
-  Row = row;
-  Prevnode = prev;
-  Nextnode = prev != 0 ? Nodebase[prev].Nextptr : Fstchlstelmptr;
+  while (W.Reccnt > 0 && Records[W.Reccnt - 1].End >= pos) --W.Reccnt;
+  W.Lastid = W.Reccnt > 0 ? Records[W.Reccnt - 1].Id : None;
+  W.Postmin = W.Lastid;  // reports after that record are not below it
+  W.Pos = pos;
+  W.Row = row;
+  W.Prevnode = prev;
+  W.Nextnode = prev != 0 ? Nodebase[prev].Nextptr : Fstchlstelmptr;
 }
 
 void Restartwalk() {
-  Snapdeadline = Nopos;
+  W.Snapdeadline = Nopos;
   Ckcnt = 0;
   Pushcheckpoint(0, 0, 0);
   Continuefrom(0, 0, 0);
-  Globalshift = 0;
-  Segcnt = 1;
+  W.Globalshift = 0;
+  W.Segcnt = 1;
   Segs[0] = {Neverend, 0};  // nothing is known of the word yet
 }
 
@@ -272,7 +277,7 @@ bool Inring(uint64_t pos) { return Ring[pos & Ringmask].Pos == pos; }
 
 // Takes the copies of all records that have none yet; entries carry tags.
 void Takesnapshots() {
-  for (uint32_t i = 0; i < Reccnt; ++i) {
+  for (uint32_t i = 0; i < W.Reccnt; ++i) {
     Record& rec = Records[i];
     if (rec.Snapdone) continue;
     Ringelm* snap = Snapshots + i * Snapsize;
@@ -281,7 +286,7 @@ void Takesnapshots() {
     }
     rec.Snapdone = true;
   }
-  Snapdeadline = Nopos;
+  W.Snapdeadline = Nopos;
 }
 
 // Goes back to the last checkpoint at or before position pos and walks on
@@ -290,7 +295,7 @@ void Gobackbefore(uint64_t pos) {
   uint64_t i = Ckcnt - 1;
   while (Checkpoints[i].Pos > pos) --i;  // the head is at 0
   const Checkpoint ck = Checkpoints[i];
-  Pushsegment(Pos, 0);  // walked before, but the records there are dropped
+  Pushsegment(W.Pos, 0);  // walked before, but the records there are dropped
   Continuefrom(ck.Pos, ck.Prevnode, ck.Row);
 }
 
@@ -360,10 +365,10 @@ bool Beginstepsearch() {
 namespace {
 
 // The step loop, for automata with a column per byte (Bytewide) or per
-// class of bytes. It keeps the walk's state in locals, so that the stores
-// into the ring, the records and the word cannot make the compiler reload
-// it; the routines of the rare paths work on the globals, around which the
-// locals are saved and loaded again.
+// class of bytes. It works on a local copy of the walk's state, so that the
+// stores into the ring, the records and the word cannot make the compiler
+// reload it; the routines of the rare paths work on the global one, around
+// which the copy is saved and loaded again.
 template <bool Bytewide>
 uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   Chlstelm* nodes = Nodebase;
@@ -376,40 +381,11 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   const uint32_t emptyid = Emptyid;
   const uint32_t maxleft = Maxleft;
 
-  uint64_t pos = Pos;
-  Chlstref prev = Prevnode;
-  Chlstref next = Nextnode;
-  uint32_t row = Row;
-  uint32_t lastid = Lastid;
-  uint32_t postmin = Postmin;
-  uint32_t segcnt = Segcnt;
-  uint32_t reccnt = Reccnt;
-  uint64_t shift = Globalshift;
-  uint64_t snapdeadline = Snapdeadline;
+  Walkstate w = W;
   uint64_t ckmask = Ckinterval - 1;
-  auto save = [&] {
-    Pos = pos;
-    Prevnode = prev;
-    Nextnode = next;
-    Row = row;
-    Lastid = lastid;
-    Postmin = postmin;
-    Segcnt = segcnt;
-    Reccnt = reccnt;
-    Globalshift = shift;
-    Snapdeadline = snapdeadline;
-  };
+  auto save = [&] { W = w; };
   auto load = [&] {
-    pos = Pos;
-    prev = Prevnode;
-    next = Nextnode;
-    row = Row;
-    lastid = Lastid;
-    postmin = Postmin;
-    segcnt = Segcnt;
-    reccnt = Reccnt;
-    shift = Globalshift;
-    snapdeadline = Snapdeadline;
+    w = W;
     ckmask = Ckinterval - 1;
   };
 
@@ -422,7 +398,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   uint32_t startrow = 0;
   Chlstref startnode = 0;  // the node at s, when the rewrite kept one
   if (Lastanswer == Pending::Record) {
-    const Record& rec = records[reccnt - 1];
+    const Record& rec = records[w.Reccnt - 1];
     s = rec.Start;
     l = leftlen[rec.Id];
     r = Rightlenbyid[rec.Id];
@@ -446,87 +422,87 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     if (resume) {
       // What the last walk learned beyond the rewrite moves along with it;
       // new occurrences end before dirty.
-      const uint64_t oldend = pos;
-      shift += uint64_t{r} - uint64_t{l};
+      const uint64_t oldend = w.Pos;
+      w.Globalshift += uint64_t{r} - uint64_t{l};
       const uint64_t newend = oldend + (uint64_t{r} - uint64_t{l});
       uint64_t dirty = s + r + maxleft;
       if (dirty > 0) --dirty;
-      while (segcnt > 1 && segs[segcnt - 1].End + shift <= dirty) --segcnt;
-      if (dirty < newend && postmin < segs[segcnt - 1].Bound) {
-        segs[segcnt++] = {newend - shift, postmin};
+      while (w.Segcnt > 1 && segs[w.Segcnt - 1].End + w.Globalshift <= dirty) --w.Segcnt;
+      if (dirty < newend && w.Postmin < segs[w.Segcnt - 1].Bound) {
+        segs[w.Segcnt++] = {newend - w.Globalshift, w.Postmin};
       }
-      if (segs[segcnt - 1].Bound > 0) segs[segcnt++] = {dirty - shift, 0};
+      if (segs[w.Segcnt - 1].Bound > 0) segs[w.Segcnt++] = {dirty - w.Globalshift, 0};
       while (Checkpoints[Ckcnt - 1].Pos > s) --Ckcnt;
       // Records from s on are gone; reports after the last one left are
       // not below it.
-      while (reccnt > 0 && records[reccnt - 1].End >= s) --reccnt;
-      lastid = reccnt > 0 ? records[reccnt - 1].Id : None;
-      postmin = lastid;
-      pos = s;
-      row = startrow;
-      prev = pred;
-      if (startnode != 0) next = startnode;
-      else next = pred != 0 ? nodes[pred].Nextptr : Fstchlstelmptr;
+      while (w.Reccnt > 0 && records[w.Reccnt - 1].End >= s) --w.Reccnt;
+      w.Lastid = w.Reccnt > 0 ? records[w.Reccnt - 1].Id : None;
+      w.Postmin = w.Lastid;
+      w.Pos = s;
+      w.Row = startrow;
+      w.Prevnode = pred;
+      if (startnode != 0) w.Nextnode = startnode;
+      else w.Nextnode = pred != 0 ? nodes[pred].Nextptr : Fstchlstelmptr;
       fresh = false;
     }
 
     // Walk on until the last record (or the first empty left side) is known
     // to be the answer.
     for (bool known = false; !known;) {
-      while (segs[segcnt - 1].End + shift <= pos) --segcnt;  // the bottom one never ends
-      const uint32_t bound = segs[segcnt - 1].Bound;
-      if (Min(lastid, emptyid) <= bound) break;
-      if (next == 0) {
-        segcnt = 1;
-        segs[0] = {Neverend - shift, None};  // the whole word has been read
+      while (segs[w.Segcnt - 1].End + w.Globalshift <= w.Pos) --w.Segcnt;  // the bottom one never ends
+      const uint32_t bound = segs[w.Segcnt - 1].Bound;
+      if (Min(w.Lastid, emptyid) <= bound) break;
+      if (w.Nextnode == 0) {
+        w.Segcnt = 1;
+        segs[0] = {Neverend - w.Globalshift, None};  // the whole word has been read
         break;
       }
-      if (pos >= snapdeadline) {
+      if (w.Pos >= w.Snapdeadline) {
         save();
         Takesnapshots();
         load();
       }
-      uint64_t stop = segs[segcnt - 1].End + shift;
-      if (snapdeadline < stop) stop = snapdeadline;
+      uint64_t stop = segs[w.Segcnt - 1].End + w.Globalshift;
+      if (w.Snapdeadline < stop) stop = w.Snapdeadline;
       // The inner loop runs until a record is made or the bound changes.
-      while (next != 0 && pos < stop) {
-        if (row == 0 && !Starter[nodes[next].Ch]) {
+      while (w.Nextnode != 0 && w.Pos < stop) {
+        if (w.Row == 0 && !Starter[nodes[w.Nextnode].Ch]) {
           // In the start state, on bytes that begin no left side: no
           // report, no record, so the ring needs only the last of these.
           Chlstref before = 0;  // node at pos - 2 on leaving
           do {
-            before = prev;
-            prev = next;
-            next = Follow(nodes, next);
-            ++pos;
-          } while (next != 0 && pos < stop && !Starter[nodes[next].Ch]);
-          ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
-          if (pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
-            Pushcheckpoint(pos - 1, before, 0);
+            before = w.Prevnode;
+            w.Prevnode = w.Nextnode;
+            w.Nextnode = Follow(nodes, w.Nextnode);
+            ++w.Pos;
+          } while (w.Nextnode != 0 && w.Pos < stop && !Starter[nodes[w.Nextnode].Ch]);
+          ring[(w.Pos - 1) & ringmask] = {w.Pos - 1, w.Prevnode, 0};
+          if (w.Pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
+            Pushcheckpoint(w.Pos - 1, before, 0);
             ckmask = Ckinterval - 1;
           }
           continue;
         }
-        if ((pos & ckmask) == 0 && pos > Checkpoints[Ckcnt - 1].Pos) {
-          Pushcheckpoint(pos, prev, row);
+        if ((w.Pos & ckmask) == 0 && w.Pos > Checkpoints[Ckcnt - 1].Pos) {
+          Pushcheckpoint(w.Pos, w.Prevnode, w.Row);
           ckmask = Ckinterval - 1;
         }
-        ring[pos & ringmask] = {pos, next, row};
-        const uint8_t ch = nodes[next].Ch;
-        row = table[row + 1 + (Bytewide ? ch : Classof[ch])];
-        const uint32_t id = table[row];
-        prev = next;
-        next = Follow(nodes, next);
-        ++pos;
-        if (id >= postmin) continue;
-        if (id >= lastid) {
-          postmin = id;
+        ring[w.Pos & ringmask] = {w.Pos, w.Nextnode, w.Row};
+        const uint8_t ch = nodes[w.Nextnode].Ch;
+        w.Row = table[w.Row + 1 + (Bytewide ? ch : Classof[ch])];
+        const uint32_t id = table[w.Row];
+        w.Prevnode = w.Nextnode;
+        w.Nextnode = Follow(nodes, w.Nextnode);
+        ++w.Pos;
+        if (id >= w.Postmin) continue;
+        if (id >= w.Lastid) {
+          w.Postmin = id;
           continue;
         }
         // A new record, ending at pos - 1. One that starts after the head
         // needs the ring's entries for its start and the node before.
-        const uint64_t start = pos - leftlen[id];
-        Record& rec = records[reccnt];
+        const uint64_t start = w.Pos - leftlen[id];
+        Record& rec = records[w.Reccnt];
         if (start == 0) {
           freshmatch = Fstchlstelmptr;
           freshpred = 0;
@@ -550,15 +526,15 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         rec.Row = freshrow;
         rec.Id = id;
         rec.Start = start;
-        rec.End = pos - 1;
+        rec.End = w.Pos - 1;
         // The copy is taken only when the ring is about to lose it.
         const uint64_t first = start > Snapsize ? start - Snapsize : 0;
         rec.Snapfirst = first;
         rec.Snapdone = false;
-        if (first + ringmask + 1 < snapdeadline) snapdeadline = first + ringmask + 1;
-        ++reccnt;
-        lastid = id;
-        postmin = None;
+        if (first + ringmask + 1 < w.Snapdeadline) w.Snapdeadline = first + ringmask + 1;
+        ++w.Reccnt;
+        w.Lastid = id;
+        w.Postmin = None;
         fresh = true;
         freshstart = start;
         // Bounds rise from the top, so one that holds here holds on.
@@ -570,8 +546,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     // The answer, and its rewrite.
     const rules::Rule* rule;
     Chlstref matchptr;
-    if (lastid < emptyid) {
-      rule = Rulebyid[lastid];
+    if (w.Lastid < emptyid) {
+      rule = Rulebyid[w.Lastid];
       l = rule->Leftlen;
       r = rule->Rightlen;
       if (fresh) {
@@ -580,7 +556,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         startrow = freshrow;
         matchptr = freshmatch;
       } else {
-        const Record& rec = records[reccnt - 1];
+        const Record& rec = records[w.Reccnt - 1];
         s = rec.Start;
         pred = rec.Predptr;
         startrow = rec.Row;
@@ -589,7 +565,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       // Entries the ring has lost since the record was made come back from
       // its copy before the walk resumes there.
       if (s > 0 && !Inring(s - 1)) {
-        const Record& rec = records[reccnt - 1];
+        const Record& rec = records[w.Reccnt - 1];
         if (rec.Snapdone && s > rec.Snapfirst) Restorering(rec);
       }
       Lastanswer = Pending::Record;
@@ -601,7 +577,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       pred = 0;
       startrow = 0;
       matchptr = Fstchlstelmptr;
-      snapdeadline = Nopos;
+      w.Snapdeadline = Nopos;
       startnode = 0;
       Lastanswer = Pending::Empty;
     } else {
@@ -643,7 +619,7 @@ uint64_t Runsteps(uint64_t maxsteps, bool& ended) {
 
 const rules::Rule* Laststep(Matchpos& m) {
   m = Laststepptr;
-  if (Lastanswer == Pending::Record) return Rulebyid[Records[Reccnt - 1].Id];
+  if (Lastanswer == Pending::Record) return Rulebyid[Records[W.Reccnt - 1].Id];
   if (Lastanswer == Pending::Empty) return Rulebyid[Emptyid];
   return nullptr;
 }
@@ -667,7 +643,7 @@ void Endstepsearch() {
   Ring = nullptr;
   Records = nullptr;
   Snapshots = nullptr;
-  Reccnt = 0;
+  W.Reccnt = 0;
   Lastanswer = Pending::Nothing;
 }
 
