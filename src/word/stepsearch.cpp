@@ -415,6 +415,24 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   Chlstref freshmatch = 0, freshpred = 0;
   uint32_t freshrow = 0;
   uint64_t freshstart = 0;
+  uint32_t freshid = 0;
+  // A record that is the answer as soon as it is made stays out of memory
+  // (unkept): the rewrite drops it before anything could read it there.
+  bool unkept = false;
+  auto keep = [&] {
+    Record& rec = records[w.Reccnt++];
+    rec.Matchptr = freshmatch;
+    rec.Predptr = freshpred;
+    rec.Row = freshrow;
+    rec.Id = freshid;
+    rec.Start = freshstart;
+    rec.End = freshstart + leftlen[freshid] - 1;
+    // The copy is taken only when the ring is about to lose it.
+    const uint64_t first = freshstart > Snapsize ? freshstart - Snapsize : 0;
+    rec.Snapfirst = first;
+    rec.Snapdone = false;
+    if (first + ringmask + 1 < w.Snapdeadline) w.Snapdeadline = first + ringmask + 1;
+  };
 
   uint64_t steps = 0;
   ended = false;
@@ -444,6 +462,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       if (startnode != 0) w.Nextnode = startnode;
       else w.Nextnode = pred != 0 ? nodes[pred].Nextptr : Fstchlstelmptr;
       fresh = false;
+      unkept = false;
     }
 
     // Walk on until the last record (or the first empty left side) is known
@@ -502,7 +521,6 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         // A new record, ending at pos - 1. One that starts after the head
         // needs the ring's entries for its start and the node before.
         const uint64_t start = w.Pos - leftlen[id];
-        Record& rec = records[w.Reccnt];
         if (start == 0) {
           freshmatch = Fstchlstelmptr;
           freshpred = 0;
@@ -521,24 +539,15 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
           freshpred = before.Node;
           freshrow = at.Row;
         }
-        rec.Matchptr = freshmatch;
-        rec.Predptr = freshpred;
-        rec.Row = freshrow;
-        rec.Id = id;
-        rec.Start = start;
-        rec.End = w.Pos - 1;
-        // The copy is taken only when the ring is about to lose it.
-        const uint64_t first = start > Snapsize ? start - Snapsize : 0;
-        rec.Snapfirst = first;
-        rec.Snapdone = false;
-        if (first + ringmask + 1 < w.Snapdeadline) w.Snapdeadline = first + ringmask + 1;
-        ++w.Reccnt;
         w.Lastid = id;
         w.Postmin = None;
         fresh = true;
         freshstart = start;
+        freshid = id;
         // Bounds rise from the top, so one that holds here holds on.
         known = Min(id, emptyid) <= bound;
+        unkept = known;
+        if (!known) keep();
         break;
       }
     }
@@ -564,7 +573,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       }
       // Entries the ring has lost since the record was made come back from
       // its copy before the walk resumes there.
-      if (s > 0 && !Inring(s - 1)) {
+      if (!unkept && s > 0 && !Inring(s - 1)) {
         const Record& rec = records[w.Reccnt - 1];
         if (rec.Snapdone && s > rec.Snapfirst) Restorering(rec);
       }
@@ -605,6 +614,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     }
     if (steps == maxsteps) break;
   }
+  if (unkept) keep();  // the next call resumes from memory
   save();
   return steps;
 }
