@@ -65,9 +65,11 @@ struct Record {
   bool Snapdone;      // the copy has been taken; until then the ring holds it
 };
 
-// The automaton: rows of Classcnt + 1 words; word 0 of a row is the lowest
-// rule number ending in that state (None if none), word 1 + c the row of the
-// next state on a byte of class c. Row offsets stand for states.
+// The automaton: rows of Rowhead + Classcnt words; word 0 of a row is the
+// lowest rule number ending in that state (None if none), word 1 the length
+// of its left side, word Rowhead + c the row of the next state on a byte of
+// class c. Row offsets stand for states.
+constexpr uint32_t Rowhead = 2;
 uint32_t* Table = nullptr;
 uint32_t Classcnt = 0;
 uint32_t Classof[256];
@@ -213,12 +215,12 @@ bool Buildautomaton(uint32_t cnt) {
   for (int b = 0; b < 256; ++b) Classof[b] = used[b] ? Classcnt++ : 0;
   // A small automaton gets a column for every byte, which spares the walk
   // the lookup of the class.
-  Bytecolumns = states * 257 * 4 <= Maxbytecolumnsbytes;
+  Bytecolumns = states * (Rowhead + 256) * 4 <= Maxbytecolumnsbytes;
   if (Bytecolumns) {
     Classcnt = 256;
     for (int b = 0; b < 256; ++b) Classof[b] = b;
   }
-  const uint64_t stride = Classcnt + 1;
+  const uint64_t stride = Rowhead + Classcnt;
   if (states * stride * 4 > Maxtablebytes || states * stride >= None) return false;
   size_t words = static_cast<size_t>(states * stride);
   Table = static_cast<uint32_t*>(driver::Getheapmemory(words * 4));
@@ -231,7 +233,7 @@ bool Buildautomaton(uint32_t cnt) {
     const rules::Rule* r = Rulebyid[id];
     uint32_t row = 0;
     for (uint32_t j = 0; j < r->Leftlen; ++j) {
-      uint32_t& next = Table[row + 1 + Classof[r->Leftptr[j]]];
+      uint32_t& next = Table[row + Rowhead + Classof[r->Leftptr[j]]];
       if (next == 0) {
         next = static_cast<uint32_t>(rows * stride);
         Table[next] = None;
@@ -239,7 +241,10 @@ bool Buildautomaton(uint32_t cnt) {
       }
       row = next;
     }
-    Table[row] = Min(Table[row], id);
+    if (id < Table[row]) {  // the first of equal left sides
+      Table[row] = id;
+      Table[row + 1] = r->Leftlen;
+    }
   }
 
   // Failure links in breadth-first order make the trie a full automaton.
@@ -247,7 +252,7 @@ bool Buildautomaton(uint32_t cnt) {
   auto* queue = static_cast<uint32_t*>(driver::Getheapmemory(rows * sizeof(uint32_t)));
   uint32_t head = 0, tail = 0;
   for (uint32_t c = 0; c < Classcnt; ++c) {
-    uint32_t child = Table[1 + c];
+    uint32_t child = Table[Rowhead + c];
     if (child != 0) {
       fail[child / stride] = 0;
       queue[tail++] = child;
@@ -256,20 +261,23 @@ bool Buildautomaton(uint32_t cnt) {
   while (head < tail) {
     uint32_t row = queue[head++];
     uint32_t f = fail[row / stride];
-    Table[row] = Min(Table[row], Table[f]);
+    if (Table[f] < Table[row]) {  // a shorter left side ends here too
+      Table[row] = Table[f];
+      Table[row + 1] = Table[f + 1];
+    }
     for (uint32_t c = 0; c < Classcnt; ++c) {
-      uint32_t& child = Table[row + 1 + c];
+      uint32_t& child = Table[row + Rowhead + c];
       if (child != 0) {
-        fail[child / stride] = Table[f + 1 + c];
+        fail[child / stride] = Table[f + Rowhead + c];
         queue[tail++] = child;
       } else {
-        child = Table[f + 1 + c];
+        child = Table[f + Rowhead + c];
       }
     }
   }
   std::free(fail);
   std::free(queue);
-  for (int b = 0; b < 256; ++b) Starter[b] = Table[1 + Classof[b]] != 0;
+  for (int b = 0; b < 256; ++b) Starter[b] = Table[Rowhead + Classof[b]] != 0;
   return true;
 }
 
@@ -508,8 +516,9 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         }
         ring[w.Pos & ringmask] = {w.Pos, w.Nextnode, w.Row};
         const uint8_t ch = nodes[w.Nextnode].Ch;
-        w.Row = table[w.Row + 1 + (Bytewide ? ch : Classof[ch])];
+        w.Row = table[w.Row + Rowhead + (Bytewide ? ch : Classof[ch])];
         const uint32_t id = table[w.Row];
+        const uint32_t len = table[w.Row + 1];
         w.Prevnode = w.Nextnode;
         w.Nextnode = Follow(nodes, w.Nextnode);
         ++w.Pos;
@@ -520,7 +529,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         }
         // A new record, ending at pos - 1. One that starts after the head
         // needs the ring's entries for its start and the node before.
-        const uint64_t start = w.Pos - leftlen[id];
+        const uint64_t start = w.Pos - len;
         if (start == 0) {
           freshmatch = Fstchlstelmptr;
           freshpred = 0;
