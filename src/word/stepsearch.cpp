@@ -399,13 +399,15 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
 
   // The last rewrite, not yet followed by a walk: at position s, l nodes
   // by r; the walk resumes at s, after node pred, in automaton row startrow.
-  bool resume = Lastanswer != Pending::Nothing;
+  Pending answer = Lastanswer;
+  Matchpos last = Laststepptr;
+  bool resume = answer != Pending::Nothing;
   uint64_t s = 0;
   uint32_t l = 0, r = 0;
   Chlstref pred = 0;
   uint32_t startrow = 0;
   Chlstref startnode = 0;  // the node at s, when the rewrite kept one
-  if (Lastanswer == Pending::Record) {
+  if (answer == Pending::Record) {
     const Record& rec = records[w.Reccnt - 1];
     s = rec.Start;
     l = leftlen[rec.Id];
@@ -413,7 +415,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     pred = rec.Predptr;
     startrow = rec.Row;
     if (l > 0 && r > 0) startnode = rec.Matchptr;
-  } else if (Lastanswer == Pending::Empty) {
+  } else if (answer == Pending::Empty) {
     r = Rightlenbyid[emptyid];
   }
 
@@ -586,7 +588,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         const Record& rec = records[w.Reccnt - 1];
         if (rec.Snapdone && s > rec.Snapfirst) Restorering(rec);
       }
-      Lastanswer = Pending::Record;
+      startnode = l > 0 && r > 0 ? matchptr : 0;
+      answer = Pending::Record;
     } else if (emptyid != None) {
       rule = Rulebyid[emptyid];
       s = 0;
@@ -597,14 +600,13 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       matchptr = Fstchlstelmptr;
       w.Snapdeadline = Nopos;
       startnode = 0;
-      Lastanswer = Pending::Empty;
+      answer = Pending::Empty;
     } else {
-      Lastanswer = Pending::Nothing;
+      answer = Pending::Nothing;
       ended = true;
       break;
     }
-    Laststepptr = {matchptr, pred};
-    if (Lastanswer == Pending::Record) startnode = l > 0 && r > 0 ? matchptr : 0;
+    last = {matchptr, pred};
     if (l == r) {
       const uint8_t* const side = rule->Rightptr;
       for (uint32_t j = 0; j < l; ++j) {
@@ -612,7 +614,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         matchptr = nodes[matchptr].Nextptr;
       }
     } else {
-      Rewriteoccurrence(rule, Laststepptr);
+      Rewriteoccurrence(rule, last);
       nodes = Nodebase;  // the first node block may just have been made
     }
     resume = true;
@@ -625,6 +627,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   }
   if (unkept) keep();  // the next call resumes from memory
   save();
+  Lastanswer = answer;
+  Laststepptr = last;
   return steps;
 }
 
