@@ -407,6 +407,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   Chlstref pred = 0;
   uint32_t startrow = 0;
   Chlstref startnode = 0;  // the node at s, when the rewrite kept one
+  const uint8_t* side = nullptr;  // the r characters now at s
   if (answer == Pending::Record) {
     const Record& rec = records[w.Reccnt - 1];
     s = rec.Start;
@@ -415,9 +416,18 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     pred = rec.Predptr;
     startrow = rec.Row;
     if (l > 0 && r > 0) startnode = rec.Matchptr;
+    side = Rulebyid[rec.Id]->Rightptr;
   } else if (answer == Pending::Empty) {
     r = Rightlenbyid[emptyid];
+    side = Rulebyid[emptyid]->Rightptr;
   }
+  // The character at the walk's position: the characters the last rewrite
+  // has just written are read from the rule, which spares the wait for
+  // the stores to reach the nodes.
+  auto charat = [&](Chlstref n) -> uint8_t {
+    const uint64_t k = w.Pos - s;
+    return k < r ? side[k] : nodes[n].Ch;
+  };
 
   // The record this walk made last, while it is the last of all: the
   // answer is taken from here rather than read back from memory.
@@ -495,7 +505,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       if (w.Snapdeadline < stop) stop = w.Snapdeadline;
       // The inner loop runs until a record is made or the bound changes.
       while (w.Nextnode != 0 && w.Pos < stop) {
-        if (w.Row == 0 && !Starter[nodes[w.Nextnode].Ch]) {
+        if (w.Row == 0 && !Starter[charat(w.Nextnode)]) {
           // In the start state, on bytes that begin no left side: no
           // report, no record, so the ring needs only the last of these.
           Chlstref before = 0;  // node at pos - 2 on leaving
@@ -504,7 +514,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
             w.Prevnode = w.Nextnode;
             w.Nextnode = Follow(nodes, w.Nextnode);
             ++w.Pos;
-          } while (w.Nextnode != 0 && w.Pos < stop && !Starter[nodes[w.Nextnode].Ch]);
+          } while (w.Nextnode != 0 && w.Pos < stop && !Starter[charat(w.Nextnode)]);
           ring[(w.Pos - 1) & ringmask] = {w.Pos - 1, w.Prevnode, 0};
           if (w.Pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
             Pushcheckpoint(w.Pos - 1, before, 0);
@@ -517,7 +527,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
           ckmask = Ckinterval - 1;
         }
         ring[w.Pos & ringmask] = {w.Pos, w.Nextnode, w.Row};
-        const uint8_t ch = nodes[w.Nextnode].Ch;
+        const uint8_t ch = charat(w.Nextnode);
         w.Row = table[w.Row + Rowhead + (Bytewide ? ch : Classof[ch])];
         const uint32_t id = table[w.Row];
         const uint32_t len = table[w.Row + 1];
@@ -607,8 +617,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       break;
     }
     last = {matchptr, pred};
+    side = rule->Rightptr;
     if (l == r) {
-      const uint8_t* const side = rule->Rightptr;
       for (uint32_t j = 0; j < l; ++j) {
         nodes[matchptr].Ch = side[j];
         matchptr = nodes[matchptr].Nextptr;
