@@ -505,7 +505,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       if (w.Snapdeadline < stop) stop = w.Snapdeadline;
       // The inner loop runs until a record is made or the bound changes.
       while (w.Nextnode != 0 && w.Pos < stop) {
-        if (w.Row == 0 && !Starter[charat(w.Nextnode)]) {
+        const uint8_t ch = charat(w.Nextnode);
+        if (w.Row == 0 && !Starter[ch]) {
           // In the start state, on bytes that begin no left side: no
           // report, no record, so the ring needs only the last of these.
           Chlstref before = 0;  // node at pos - 2 on leaving
@@ -527,7 +528,6 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
           ckmask = Ckinterval - 1;
         }
         ring[w.Pos & ringmask] = {w.Pos, w.Nextnode, w.Row};
-        const uint8_t ch = charat(w.Nextnode);
         w.Row = table[w.Row + Rowhead + (Bytewide ? ch : Classof[ch])];
         const uint32_t id = table[w.Row];
         const uint32_t len = table[w.Row + 1];
