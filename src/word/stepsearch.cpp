@@ -619,9 +619,14 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     last = {matchptr, pred};
     side = rule->Rightptr;
     if (l == r) {
-      for (uint32_t j = 0; j < l; ++j) {
-        nodes[matchptr].Ch = side[j];
-        matchptr = nodes[matchptr].Nextptr;
+      // Overwrite only; the last node's link is not needed.
+      if (l > 0) {
+        Chlstref p = matchptr;
+        for (uint32_t j = 0;;) {
+          nodes[p].Ch = side[j];
+          if (++j == l) break;
+          p = nodes[p].Nextptr;
+        }
       }
     } else {
       Rewriteoccurrence(rule, last);
