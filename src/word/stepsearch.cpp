@@ -406,8 +406,10 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   uint32_t l = 0, r = 0;
   Chlstref pred = 0;
   uint32_t startrow = 0;
-  Chlstref startnode = 0;  // the node at s, when the rewrite kept one
-  const uint8_t* side = nullptr;  // the r characters now at s
+  // The node at s when the rewrite kept one, and the character it wrote
+  // there: the walk takes it from here rather than wait for the store.
+  Chlstref startnode = 0;
+  uint8_t startch = 0;
   if (answer == Pending::Record) {
     const Record& rec = records[w.Reccnt - 1];
     s = rec.Start;
@@ -415,19 +417,13 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     r = Rightlenbyid[rec.Id];
     pred = rec.Predptr;
     startrow = rec.Row;
-    if (l > 0 && r > 0) startnode = rec.Matchptr;
-    side = Rulebyid[rec.Id]->Rightptr;
+    if (l > 0 && r > 0) {
+      startnode = rec.Matchptr;
+      startch = nodes[startnode].Ch;
+    }
   } else if (answer == Pending::Empty) {
     r = Rightlenbyid[emptyid];
-    side = Rulebyid[emptyid]->Rightptr;
   }
-  // The character at the walk's position: the characters the last rewrite
-  // has just written are read from the rule, which spares the wait for
-  // the stores to reach the nodes.
-  auto charat = [&](Chlstref n) -> uint8_t {
-    const uint64_t k = w.Pos - s;
-    return k < r ? side[k] : nodes[n].Ch;
-  };
 
   // The record this walk made last, while it is the last of all: the
   // answer is taken from here rather than read back from memory.
@@ -505,7 +501,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       if (w.Snapdeadline < stop) stop = w.Snapdeadline;
       // The inner loop runs until a record is made or the bound changes.
       while (w.Nextnode != 0 && w.Pos < stop) {
-        const uint8_t ch = charat(w.Nextnode);
+        const uint8_t ch = w.Nextnode == startnode ? startch : nodes[w.Nextnode].Ch;
         if (w.Row == 0 && !Starter[ch]) {
           // In the start state, on bytes that begin no left side: no
           // report, no record, so the ring needs only the last of these.
@@ -515,7 +511,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
             w.Prevnode = w.Nextnode;
             w.Nextnode = Follow(nodes, w.Nextnode);
             ++w.Pos;
-          } while (w.Nextnode != 0 && w.Pos < stop && !Starter[charat(w.Nextnode)]);
+          } while (w.Nextnode != 0 && w.Pos < stop && !Starter[nodes[w.Nextnode].Ch]);
           ring[(w.Pos - 1) & ringmask] = {w.Pos - 1, w.Prevnode, 0};
           if (w.Pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
             Pushcheckpoint(w.Pos - 1, before, 0);
@@ -598,7 +594,11 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         const Record& rec = records[w.Reccnt - 1];
         if (rec.Snapdone && s > rec.Snapfirst) Restorering(rec);
       }
-      startnode = l > 0 && r > 0 ? matchptr : 0;
+      startnode = 0;
+      if (l > 0 && r > 0) {
+        startnode = matchptr;
+        startch = rule->Rightptr[0];
+      }
       answer = Pending::Record;
     } else if (emptyid != None) {
       rule = Rulebyid[emptyid];
@@ -617,8 +617,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       break;
     }
     last = {matchptr, pred};
-    side = rule->Rightptr;
     if (l == r) {
+      const uint8_t* const side = rule->Rightptr;
       // Overwrite only; the last node's link is not needed.
       if (l > 0) {
         Chlstref p = matchptr;
