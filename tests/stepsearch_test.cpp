@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "word/matchsearch.h"
+#include "checkedstep.h"
 #include "wordfixture.h"
 
 namespace {
@@ -35,20 +36,13 @@ class Stepsearch : public Wordtest {
       return -1;
     }
     for (int step = 0; step < maxsteps; ++step) {
-      word::Matchpos want, got;
-      const rules::Rule* expected = word::Findstep(want);
-      bool ended = false;
-      const uint64_t made = word::Runsteps(1, ended);
-      const rules::Rule* actual = word::Laststep(got);
-      const bool over = expected == nullptr || expected->Isterm;
-      if (made != (expected != nullptr ? 1u : 0u) || ended != over || expected != actual ||
-          (expected != nullptr &&
-           (want.Matchptr != got.Matchptr || want.Predptr != got.Predptr))) {
+      const testutil::Stepcheck c = testutil::Checkedstep();
+      if (c == testutil::Stepcheck::Differs) {
         ADD_FAILURE() << "step " << step << " word " << testutil::Escape(Dumpword());
         return -1;
       }
-      if (expected == nullptr) return step;
-      if (over || Dumpword().size() > maxlen) return step + 1;
+      if (c == testutil::Stepcheck::Nothing) return step;
+      if (c == testutil::Stepcheck::Terminated || Dumpword().size() > maxlen) return step + 1;
     }
     return maxsteps;
   }

@@ -20,6 +20,7 @@
 #include "word/stepsearch.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
+#include "checkedstep.h"
 #include "wordbuild.h"
 
 namespace {
@@ -53,17 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   word::Stepsearchringsize = data[0] & 1 ? 8 : 1024;
   if (!word::Beginstepsearch()) return 0;
   for (int step = 0; step < 2000; ++step) {
-    word::Matchpos want, got;
-    const rules::Rule* expected = word::Findstep(want);
-    bool ended = false;
-    const uint64_t made = word::Runsteps(1, ended);
-    const rules::Rule* actual = word::Laststep(got);
-    const bool over = expected == nullptr || expected->Isterm;
-    if (made != (expected != nullptr ? 1u : 0u) || ended != over || expected != actual ||
-        (expected != nullptr && (want.Matchptr != got.Matchptr || want.Predptr != got.Predptr))) {
-      std::abort();  // the two searches differ
-    }
-    if (over || word::Usednodecnt() > (1u << 16)) break;
+    const testutil::Stepcheck c = testutil::Checkedstep();
+    if (c == testutil::Stepcheck::Differs) std::abort();  // the two searches differ
+    if (c != testutil::Stepcheck::Made || word::Usednodecnt() > (1u << 16)) break;
   }
   word::Endstepsearch();
   return 0;
