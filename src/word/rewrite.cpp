@@ -1,20 +1,13 @@
 #include "word/rewrite.h"
 
-#include "word/wordstore.h"
-
 namespace word {
 
 void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m) {
   const uint32_t l = r->Leftlen;
   const uint32_t rl = r->Rightlen;
   const uint8_t* s = r->Rightptr;
-  if (l == rl) {  // the common case of a swap: overwrite only
-    Chlstelm* nodes = Nodebase;
-    Chlstref p = m.Matchptr;
-    for (uint32_t j = 0; j < l; ++j) {
-      nodes[p].Ch = s[j];
-      p = nodes[p].Nextptr;
-    }
+  if (l == rl) {  // the common case of a swap
+    Overwritenodes(m.Matchptr, s, l);
     return;
   }
   const uint32_t common = l < rl ? l : rl;

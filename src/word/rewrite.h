@@ -2,8 +2,11 @@
 #ifndef TAVRI_WORD_REWRITE_H_
 #define TAVRI_WORD_REWRITE_H_
 
+#include <cstdint>
+
 #include "rules/rulelist.h"
 #include "word/matchsearch.h"
+#include "word/wordstore.h"
 
 namespace word {
 
@@ -12,6 +15,18 @@ namespace word {
 // order, missing ones are taken from it and filled from the last character
 // backwards.
 void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m);
+
+// The rewrite of sides of equal length n: the n nodes from first on take
+// the characters of side; no link changes.
+inline void Overwritenodes(Chlstref first, const uint8_t* side, uint32_t n) {
+  if (n == 0) return;
+  Chlstelm* nodes = Nodebase;
+  for (uint32_t j = 0;;) {
+    nodes[first].Ch = side[j];
+    if (++j == n) return;  // the last node's link is not needed
+    first = nodes[first].Nextptr;
+  }
+}
 
 }  // namespace word
 

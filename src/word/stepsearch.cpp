@@ -99,7 +99,6 @@ Record* Records = nullptr;
 Ringelm* Snapshots = nullptr;  // Snapsize entries per record slot
 uint64_t Snapsize = 0;
 
-
 // The unread word as segments: a segment ends (exclusive) at End +
 // Globalshift, and no occurrence ending in it has a rule number below Bound.
 // The bottom one ends at Neverend + Globalshift, beyond any word. Bounds
@@ -618,16 +617,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     }
     last = {matchptr, pred};
     if (l == r) {
-      const uint8_t* const side = rule->Rightptr;
-      // Overwrite only; the last node's link is not needed.
-      if (l > 0) {
-        Chlstref p = matchptr;
-        for (uint32_t j = 0;;) {
-          nodes[p].Ch = side[j];
-          if (++j == l) break;
-          p = nodes[p].Nextptr;
-        }
-      }
+      Overwritenodes(matchptr, rule->Rightptr, l);
     } else {
       Rewriteoccurrence(rule, last);
       nodes = Nodebase;  // the first node block may just have been made
