@@ -17,10 +17,9 @@ namespace word {
 void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m);
 
 // The rewrite of sides of equal length n: the n nodes from first on take
-// the characters of side; no link changes.
-inline void Overwritenodes(Chlstref first, const uint8_t* side, uint32_t n) {
+// the characters of side; no link changes. nodes is Nodebase.
+inline void Overwritenodes(Chlstelm* nodes, Chlstref first, const uint8_t* side, uint32_t n) {
   if (n == 0) return;
-  Chlstelm* nodes = Nodebase;
   for (uint32_t j = 0;;) {
     nodes[first].Ch = side[j];
     if (++j == n) return;  // the last node's link is not needed

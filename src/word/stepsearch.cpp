@@ -388,12 +388,33 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   const uint32_t emptyid = Emptyid;
   const uint32_t maxleft = Maxleft;
 
+  // Rule 0 can be answered and rewritten inside the walk when its sides
+  // are of one length and it does not end the run (quickid is 0 then, None
+  // otherwise), up to the last step asked for.
+  const rules::Rule* const rule0 = emptyid != 0 ? Rulebyid[0] : nullptr;
+  const bool quick = rule0 != nullptr && rule0->Leftlen == rule0->Rightlen && !rule0->Isterm;
+  const uint32_t quickid = quick ? 0 : None;
+  const uint32_t quicklen = quick ? rule0->Leftlen : 0;
+  const uint8_t* const quickside = quick ? rule0->Rightptr : nullptr;
+  const uint64_t quicksteps = maxsteps - 1;
+
   Walkstate w = W;
   uint64_t ckmask = Ckinterval - 1;
+  uint64_t cklast = Checkpoints[Ckcnt - 1].Pos;  // position of the last checkpoint
   auto save = [&] { W = w; };
   auto load = [&] {
     w = W;
     ckmask = Ckinterval - 1;
+    cklast = Checkpoints[Ckcnt - 1].Pos;
+  };
+  // Checkpoints after pos are of a word that has changed since.
+  auto dropcheckpointsafter = [&](uint64_t pos) {
+    while (cklast > pos) cklast = Checkpoints[--Ckcnt - 1].Pos;  // the head is at 0
+  };
+  auto pushcheckpoint = [&](uint64_t pos, Chlstref prev, uint32_t row) {
+    Pushcheckpoint(pos, prev, row);
+    ckmask = Ckinterval - 1;
+    cklast = pos;
   };
 
   // The last rewrite, not yet followed by a walk: at position s, l nodes
@@ -465,7 +486,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         segs[w.Segcnt++] = {newend - w.Globalshift, w.Postmin};
       }
       if (segs[w.Segcnt - 1].Bound > 0) segs[w.Segcnt++] = {dirty - w.Globalshift, 0};
-      while (Checkpoints[Ckcnt - 1].Pos > s) --Ckcnt;
+      dropcheckpointsafter(s);
       // Records from s on are gone; reports after the last one left are
       // not below it.
       while (w.Reccnt > 0 && records[w.Reccnt - 1].End >= s) --w.Reccnt;
@@ -484,7 +505,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     // to be the answer.
     for (bool known = false; !known;) {
       while (segs[w.Segcnt - 1].End + w.Globalshift <= w.Pos) --w.Segcnt;  // the bottom one never ends
-      const uint32_t bound = segs[w.Segcnt - 1].Bound;
+      uint32_t bound = segs[w.Segcnt - 1].Bound;
       if (Min(w.Lastid, emptyid) <= bound) break;
       if (w.Nextnode == 0) {
         w.Segcnt = 1;
@@ -498,7 +519,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       }
       uint64_t stop = segs[w.Segcnt - 1].End + w.Globalshift;
       if (w.Snapdeadline < stop) stop = w.Snapdeadline;
-      // The inner loop runs until a record is made or the bound changes.
+      // The inner loop runs until the answer is known or the bound changes.
       while (w.Nextnode != 0 && w.Pos < stop) {
         const uint8_t ch = w.Nextnode == startnode ? startch : nodes[w.Nextnode].Ch;
         if (w.Row == 0 && !Starter[ch]) {
@@ -512,16 +533,10 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
             ++w.Pos;
           } while (w.Nextnode != 0 && w.Pos < stop && !Starter[nodes[w.Nextnode].Ch]);
           ring[(w.Pos - 1) & ringmask] = {w.Pos - 1, w.Prevnode, 0};
-          if (w.Pos - 1 >= Checkpoints[Ckcnt - 1].Pos + Ckinterval) {
-            Pushcheckpoint(w.Pos - 1, before, 0);
-            ckmask = Ckinterval - 1;
-          }
+          if (w.Pos - 1 > cklast + ckmask) pushcheckpoint(w.Pos - 1, before, 0);
           continue;
         }
-        if ((w.Pos & ckmask) == 0 && w.Pos > Checkpoints[Ckcnt - 1].Pos) {
-          Pushcheckpoint(w.Pos, w.Prevnode, w.Row);
-          ckmask = Ckinterval - 1;
-        }
+        if ((w.Pos & ckmask) == 0 && w.Pos > cklast) pushcheckpoint(w.Pos, w.Prevnode, w.Row);
         ring[w.Pos & ringmask] = {w.Pos, w.Nextnode, w.Row};
         w.Row = table[w.Row + Rowhead + (Bytewide ? ch : Classof[ch])];
         const uint32_t id = table[w.Row];
@@ -560,11 +575,41 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         fresh = true;
         freshstart = start;
         freshid = id;
+        if (id == quickid && steps < quicksteps) {
+          // Rule 0 is the answer wherever it occurs first. When its
+          // rewrite keeps the length and the segments already bound the
+          // word after it, the resume changes nothing else: the walk
+          // goes on from the record's start without leaving this loop.
+          const uint64_t dirty = start + quicklen + maxleft - 1;
+          Segment& top = segs[w.Segcnt - 1];
+          if (top.End + w.Globalshift > dirty) {
+            if (top.Bound != 0) {
+              segs[w.Segcnt++] = {dirty - w.Globalshift, 0};
+              bound = 0;
+              if (dirty < stop) stop = dirty;
+            }
+            Overwritenodes(nodes, freshmatch, quickside, quicklen);
+            ++steps;
+            dropcheckpointsafter(start);
+            while (w.Reccnt > 0 && records[w.Reccnt - 1].End >= start) --w.Reccnt;
+            w.Lastid = w.Reccnt > 0 ? records[w.Reccnt - 1].Id : None;
+            w.Postmin = w.Lastid;
+            w.Pos = start;
+            w.Row = freshrow;
+            w.Prevnode = freshpred;
+            w.Nextnode = freshmatch;
+            startnode = freshmatch;
+            startch = quickside[0];
+            fresh = false;
+            continue;
+          }
+        }
         // Bounds rise from the top, so one that holds here holds on.
         known = Min(id, emptyid) <= bound;
         unkept = known;
-        if (!known) keep();
-        break;
+        if (known) break;
+        keep();
+        if (w.Snapdeadline < stop) stop = w.Snapdeadline;
       }
     }
 
@@ -617,7 +662,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     }
     last = {matchptr, pred};
     if (l == r) {
-      Overwritenodes(matchptr, rule->Rightptr, l);
+      Overwritenodes(nodes, matchptr, rule->Rightptr, l);
     } else {
       Rewriteoccurrence(rule, last);
       nodes = Nodebase;  // the first node block may just have been made
