@@ -22,6 +22,7 @@ class Interpreter : public Wordtest {
  protected:
   void TearDown() override {
     word::Endstepsearch();
+    word::Stepsearchringsize = 1024;
     Wordtest::TearDown();
   }
   std::string Run(const std::string& w, const std::vector<Rulespec>& rs,
@@ -139,7 +140,10 @@ TEST_F(Interpreter, SurplusNodesAreReleasedInWordOrder) {
 }
 
 // The interpreter's step loop against a plain string model, in runs of one
-// to five steps.
+// to five steps and now and then of up to 200. Many rule sets begin with a
+// rule whose sides have one length, which runs of several steps rewrite in
+// a loop of their own; half the rounds use a small ring, which loses
+// entries the walk needs.
 TEST_F(Interpreter, AgreesWithAStringModel) {
   std::mt19937 rng(20261216);
   const std::string alphabet("ab\0\xff", 4);
@@ -158,14 +162,21 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     for (size_t i = 0; i < nrules; ++i) {
       rs.push_back({randstr(3), randstr(4), rng() % 4 == 0});
     }
-    std::string model = randstr(40);
+    if (!rs.empty() && rng() % 2 == 0) {
+      // A swap-like first rule: a side of the same length, not terminating.
+      std::string right = rs[0].Left;
+      for (char& c : right) c = alphabet[rng() % 2];
+      rs[0] = {rs[0].Left + "b", right + "a", false};
+    }
+    std::string model = randstr(round % 4 == 0 ? 300 : 40);
     if (model.empty()) model = "a";
     Loadword(model);
     Makerules(rs);
+    word::Stepsearchringsize = round % 2 ? 8 : 1024;
     ASSERT_TRUE(word::Beginstepsearch());  // the interpreter's own search
     bool over = false;
     for (int run = 0; run < 60 && !over && model.size() <= 2000; ++run) {
-      const uint64_t want = 1 + rng() % 5;
+      const uint64_t want = 1 + rng() % (rng() % 4 == 0 ? 200 : 5);
       uint64_t steps = 0;
       while (steps < want && !over) {
         size_t which = rs.size(), at = 0;

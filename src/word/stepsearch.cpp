@@ -282,6 +282,24 @@ bool Buildautomaton(uint32_t cnt) {
 
 bool Inring(uint64_t pos) { return Ring[pos & Ringmask].Pos == pos; }
 
+// Pushes a record of rule id whose occurrence starts at start; the walk
+// must take its copy of the ring before reaching the deadline.
+inline void Keeprecord(Record* records, uint32_t& reccnt, uint64_t& snapdeadline, uint32_t id,
+                       Chlstref match, Chlstref pred, uint32_t row, uint64_t start) {
+  Record& rec = records[reccnt++];
+  rec.Matchptr = match;
+  rec.Predptr = pred;
+  rec.Row = row;
+  rec.Id = id;
+  rec.Start = start;
+  rec.End = start + Leftlenbyid[id] - 1;
+  // The copy is taken only when the ring is about to lose it.
+  const uint64_t first = start > Snapsize ? start - Snapsize : 0;
+  rec.Snapfirst = first;
+  rec.Snapdone = false;
+  if (first + Ringmask + 1 < snapdeadline) snapdeadline = first + Ringmask + 1;
+}
+
 // Takes the copies of all records that have none yet; entries carry tags.
 void Takesnapshots() {
   for (uint32_t i = 0; i < W.Reccnt; ++i) {
@@ -371,6 +389,129 @@ bool Beginstepsearch() {
 
 namespace {
 
+// Steps of rule 0, when its sides are of one length and it does not end
+// the run, made from the walk's state in W. The first rewrites its
+// occurrence at start (first node match, node before pred, automaton row
+// row before it), which the caller has found to be the answer, with the
+// segment on top ending after the dirty part of the word (the part where
+// the rewrite can have made occurrences end: up to start + length +
+// Maxleft - 1). After each
+// rewrite the walk resumes at its start and goes on within the top
+// segment, where the bound is 0 (so only rule 0 is an answer at once);
+// another step follows when it finds rule 0 under the same conditions and
+// fewer than maxsteps steps have been made. Anything else leaves the walk,
+// in W, before a node it has not read, or with a record of rule 0 kept as
+// its last; the caller goes on from there. Returns the steps made.
+template <bool Bytewide>
+uint64_t Runquicksteps(uint64_t maxsteps, Chlstref match, Chlstref pred, uint32_t row,
+                       uint64_t start) {
+  Chlstelm* const nodes = Nodebase;  // equal-length rewrites make no nodes
+  const uint32_t* const table = Table;
+  Ringelm* const ring = Ring;
+  const uint64_t ringmask = Ringmask;
+  Record* const records = Records;
+  Segment* const segs = Segs;
+  const uint8_t* const side = Rulebyid[0]->Rightptr;
+  const uint32_t len = Leftlenbyid[0];
+  const uint64_t span = len + Maxleft - 1;  // from a start to the end of its dirty part
+  const uint64_t shift = W.Globalshift;     // equal lengths move nothing
+  const uint64_t ckmask = Ckinterval - 1;
+  uint64_t cklast = Checkpoints[Ckcnt - 1].Pos;
+  uint32_t segcnt = W.Segcnt;
+  uint32_t reccnt = W.Reccnt;
+  uint64_t snapdeadline = W.Snapdeadline;
+  uint64_t pos;
+  Chlstref prev, next;
+  uint32_t lastid, postmin;
+  uint64_t steps = 0;
+  for (;;) {
+    // The resume after the rewrite leaves the segments as they are: the
+    // top one holds the occurrence of rule 0, so its bound is 0, and it
+    // ends after the dirty part.
+    Overwritenodes(nodes, match, side, len);
+    ++steps;
+    while (cklast > start) cklast = Checkpoints[--Ckcnt - 1].Pos;
+    while (reccnt > 0 && records[reccnt - 1].End >= start) --reccnt;
+    lastid = reccnt > 0 ? records[reccnt - 1].Id : None;
+    postmin = lastid;
+    pos = start;
+    prev = pred;
+    next = match;
+    uint64_t stop = segs[segcnt - 1].End + shift;
+    if (snapdeadline < stop) stop = snapdeadline;
+    uint8_t ch = side[0];  // rather than wait for the store
+    for (;;) {
+      if (row == 0 && !Starter[ch]) goto leave;  // the caller skips such bytes faster
+      if ((pos & ckmask) == 0 && pos > cklast) {
+        Pushcheckpoint(pos, prev, row);
+        if (Ckinterval - 1 != ckmask) goto leave;  // thinned out
+        cklast = pos;
+      }
+      ring[pos & ringmask] = {pos, next, row};
+      row = table[row + Rowhead + (Bytewide ? ch : Classof[ch])];
+      const uint32_t id = table[row];
+      prev = next;
+      next = Follow(nodes, next);
+      ++pos;
+      if (id < postmin) {
+        if (id >= lastid) {
+          postmin = id;
+        } else {
+          // A record; rule 0's length is known without the table.
+          const uint64_t recstart = pos - (id == 0 ? len : table[row + 1]);
+          Chlstref recmatch = Fstchlstelmptr, recpred = 0;
+          uint32_t recrow = 0;
+          if (recstart > 0) {
+            const Ringelm& at = ring[recstart & ringmask];
+            const Ringelm& before = ring[(recstart - 1) & ringmask];
+            if (at.Pos != recstart || before.Pos != recstart - 1) {
+              W.Pos = pos;
+              W.Prevnode = prev;
+              W.Nextnode = next;
+              W.Row = row;
+              W.Lastid = lastid;
+              W.Postmin = postmin;
+              W.Reccnt = reccnt;
+              W.Segcnt = segcnt;
+              W.Snapdeadline = snapdeadline;
+              Gobackbefore(recstart - 1);
+              return steps;
+            }
+            recmatch = at.Node;
+            recpred = before.Node;
+            recrow = at.Row;
+          }
+          if (id == 0 && steps < maxsteps && segs[segcnt - 1].End + shift > recstart + span) {
+            start = recstart;
+            match = recmatch;
+            pred = recpred;
+            row = recrow;
+            break;  // the next step
+          }
+          Keeprecord(records, reccnt, snapdeadline, id, recmatch, recpred, recrow, recstart);
+          lastid = id;
+          postmin = None;
+          if (id == 0) goto leave;  // the answer, for the caller
+          if (snapdeadline < stop) stop = snapdeadline;
+        }
+      }
+      if (next == 0 || pos >= stop) goto leave;
+      ch = nodes[next].Ch;
+    }
+  }
+leave:
+  W.Pos = pos;
+  W.Prevnode = prev;
+  W.Nextnode = next;
+  W.Row = row;
+  W.Lastid = lastid;
+  W.Postmin = postmin;
+  W.Reccnt = reccnt;
+  W.Segcnt = segcnt;
+  W.Snapdeadline = snapdeadline;
+  return steps;
+}
+
 // The step loop, for automata with a column per byte (Bytewide) or per
 // class of bytes. It works on a local copy of the walk's state, so that the
 // stores into the ring, the records and the word cannot make the compiler
@@ -395,7 +536,6 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   const bool quick = rule0 != nullptr && rule0->Leftlen == rule0->Rightlen && !rule0->Isterm;
   const uint32_t quickid = quick ? 0 : None;
   const uint32_t quicklen = quick ? rule0->Leftlen : 0;
-  const uint8_t* const quickside = quick ? rule0->Rightptr : nullptr;
   const uint64_t quicksteps = maxsteps - 1;
 
   Walkstate w = W;
@@ -456,18 +596,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   // (unkept): the rewrite drops it before anything could read it there.
   bool unkept = false;
   auto keep = [&] {
-    Record& rec = records[w.Reccnt++];
-    rec.Matchptr = freshmatch;
-    rec.Predptr = freshpred;
-    rec.Row = freshrow;
-    rec.Id = freshid;
-    rec.Start = freshstart;
-    rec.End = freshstart + leftlen[freshid] - 1;
-    // The copy is taken only when the ring is about to lose it.
-    const uint64_t first = freshstart > Snapsize ? freshstart - Snapsize : 0;
-    rec.Snapfirst = first;
-    rec.Snapdone = false;
-    if (first + ringmask + 1 < w.Snapdeadline) w.Snapdeadline = first + ringmask + 1;
+    Keeprecord(records, w.Reccnt, w.Snapdeadline, freshid, freshmatch, freshpred, freshrow,
+               freshstart);
   };
 
   uint64_t steps = 0;
@@ -505,7 +635,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
     // to be the answer.
     for (bool known = false; !known;) {
       while (segs[w.Segcnt - 1].End + w.Globalshift <= w.Pos) --w.Segcnt;  // the bottom one never ends
-      uint32_t bound = segs[w.Segcnt - 1].Bound;
+      const uint32_t bound = segs[w.Segcnt - 1].Bound;
       if (Min(w.Lastid, emptyid) <= bound) break;
       if (w.Nextnode == 0) {
         w.Segcnt = 1;
@@ -575,34 +705,18 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         fresh = true;
         freshstart = start;
         freshid = id;
-        if (id == quickid && steps < quicksteps) {
-          // Rule 0 is the answer wherever it occurs first. When its
-          // rewrite keeps the length and the segments already bound the
-          // word after it, the resume changes nothing else: the walk
-          // goes on from the record's start without leaving this loop.
-          const uint64_t dirty = start + quicklen + maxleft - 1;
-          Segment& top = segs[w.Segcnt - 1];
-          if (top.End + w.Globalshift > dirty) {
-            if (top.Bound != 0) {
-              segs[w.Segcnt++] = {dirty - w.Globalshift, 0};
-              bound = 0;
-              if (dirty < stop) stop = dirty;
-            }
-            Overwritenodes(nodes, freshmatch, quickside, quicklen);
-            ++steps;
-            dropcheckpointsafter(start);
-            while (w.Reccnt > 0 && records[w.Reccnt - 1].End >= start) --w.Reccnt;
-            w.Lastid = w.Reccnt > 0 ? records[w.Reccnt - 1].Id : None;
-            w.Postmin = w.Lastid;
-            w.Pos = start;
-            w.Row = freshrow;
-            w.Prevnode = freshpred;
-            w.Nextnode = freshmatch;
-            startnode = freshmatch;
-            startch = quickside[0];
-            fresh = false;
-            continue;
-          }
+        if (id == quickid && steps < quicksteps &&
+            segs[w.Segcnt - 1].End + w.Globalshift > start + quicklen + maxleft - 1) {
+          // Rule 0 is the answer wherever it occurs first, and here the
+          // resume after its rewrite changes little else: such steps have
+          // a loop of their own.
+          save();
+          steps += Runquicksteps<Bytewide>(quicksteps - steps, freshmatch, freshpred, freshrow,
+                                           start);
+          load();
+          startnode = 0;  // it may have been rewritten since
+          fresh = false;
+          break;
         }
         // Bounds rise from the top, so one that holds here holds on.
         known = Min(id, emptyid) <= bound;

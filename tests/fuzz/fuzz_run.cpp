@@ -1,14 +1,17 @@
 // Fuzzes a whole run on a word and a rule text: the incremental step search
 // must name the same rule, node and predecessor as the direct scan after
-// every step (a bounded number of steps, since a run need not stop).
+// every step (a bounded number of steps, since a run need not stop), and
+// the same steps made again in runs of several must leave the same word.
 //
 // Input: one byte choosing the block size, the rule text, a zero byte, the
 // word.
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "driver/driver_testing.h"
 #include "driver/settings.h"
@@ -28,6 +31,14 @@ namespace {
 std::jmp_buf Back;
 
 [[noreturn]] void Jumpback(int status) { std::longjmp(Back, status + 1); }
+
+std::string Wordstring() {
+  std::string s;
+  for (word::Chlstref n = word::Fstchlstelmptr; n != 0; n = word::Nodebase[n].Nextptr) {
+    s += static_cast<char>(word::Nodebase[n].Ch);
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -53,11 +64,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   word::Stepsearchringsize = data[0] & 1 ? 8 : 1024;
   if (!word::Beginstepsearch()) return 0;
-  for (int step = 0; step < 2000; ++step) {
+  uint64_t steps = 0;
+  for (; steps < 2000; ++steps) {
     const testutil::Stepcheck c = testutil::Checkedstep();
     if (c == testutil::Stepcheck::Differs) std::abort();  // the two searches differ
-    if (c != testutil::Stepcheck::Made || word::Usednodecnt() > (1u << 16)) break;
+    if (c == testutil::Stepcheck::Nothing) break;
+    if (c == testutil::Stepcheck::Terminated || word::Usednodecnt() > (1u << 16)) {
+      ++steps;
+      break;
+    }
   }
   word::Endstepsearch();
+  const std::string checked = Wordstring();
+
+  // The same steps again in runs of several (which take other paths than
+  // single steps do) must leave the same word.
+  word::Resetwordstore();
+  testutil::Buildword(w, wordlen);
+  if (!word::Beginstepsearch()) std::abort();
+  uint64_t made = 0;
+  for (size_t k = 0; made < steps; ++k) {
+    const uint64_t want = std::min<uint64_t>(steps - made, 1 + (k < wordlen ? w[k] : 255));
+    bool ended = false;
+    if (word::Runsteps(want, ended) != want) std::abort();
+    made += want;
+  }
+  word::Endstepsearch();
+  if (Wordstring() != checked) std::abort();
   return 0;
 }
