@@ -156,6 +156,22 @@ inline Chlstref Follow(const Chlstelm* nodes, Chlstref n) {
   return next;
 }
 
+// In the start state, bytes that begin no left side report nothing and
+// start no record, so the ring needs only the last of them. Walks over them
+// from next (a node whose byte is one) until one that is not, the end of the
+// word or stop; returns the node before prev then.
+inline Chlstref Skipnonstarters(const Chlstelm* nodes, uint64_t& pos, Chlstref& prev,
+                                Chlstref& next, uint64_t stop) {
+  Chlstref before;
+  do {
+    before = prev;
+    prev = next;
+    next = Follow(nodes, next);
+    ++pos;
+  } while (next != 0 && pos < stop && !Starter[nodes[next].Ch]);
+  return before;
+}
+
 // At most this many checkpoints are kept; beyond, every other one goes and
 // the interval doubles, so that they cost little next to a long word.
 constexpr uint64_t Ckmaxcnt = 1 << 14;
@@ -403,33 +419,35 @@ namespace {
 // in W, before a node it has not read, or with a record of rule 0 kept as
 // its last; the caller goes on from there. Returns the steps made.
 template <bool Bytewide>
-uint64_t Runquicksteps(uint64_t maxsteps, Chlstref match, Chlstref pred, uint32_t row,
+[[gnu::noinline]] uint64_t Runquicksteps(uint64_t maxsteps, Chlstref match, Chlstref pred, uint32_t row,
                        uint64_t start) {
   Chlstelm* const nodes = Nodebase;  // equal-length rewrites make no nodes
   const uint32_t* const table = Table;
   Ringelm* const ring = Ring;
   const uint64_t ringmask = Ringmask;
   Record* const records = Records;
-  Segment* const segs = Segs;
   const uint8_t* const side = Rulebyid[0]->Rightptr;
   const uint32_t len = Leftlenbyid[0];
-  const uint64_t span = len + Maxleft - 1;  // from a start to the end of its dirty part
-  const uint64_t shift = W.Globalshift;     // equal lengths move nothing
   const uint64_t ckmask = Ckinterval - 1;
   uint64_t cklast = Checkpoints[Ckcnt - 1].Pos;
-  uint32_t segcnt = W.Segcnt;
   uint32_t reccnt = W.Reccnt;
   uint64_t snapdeadline = W.Snapdeadline;
+  // The resume after a rewrite leaves the segments as they are: the top
+  // one holds the occurrence of rule 0, so its bound is 0, and it ends
+  // after the dirty part. Equal lengths shift nothing, so it stays where it
+  // is, and another occurrence of rule 0 is rewritten here when it starts
+  // early enough for its dirty part to end before the top segment does.
+  const uint64_t topend = Segs[W.Segcnt - 1].End + W.Globalshift;
+  const uint64_t span = len + Maxleft - 1;
+  const uint64_t startbound = topend > span ? topend - span : 0;
+  uint64_t stop = topend < snapdeadline ? topend : snapdeadline;
   uint64_t pos;
   Chlstref prev, next;
   uint32_t lastid, postmin;
-  uint64_t steps = 0;
+  uint64_t left = maxsteps;  // steps that may still be made
   for (;;) {
-    // The resume after the rewrite leaves the segments as they are: the
-    // top one holds the occurrence of rule 0, so its bound is 0, and it
-    // ends after the dirty part.
     Overwritenodes(nodes, match, side, len);
-    ++steps;
+    --left;
     while (cklast > start) cklast = Checkpoints[--Ckcnt - 1].Pos;
     while (reccnt > 0 && records[reccnt - 1].End >= start) --reccnt;
     lastid = reccnt > 0 ? records[reccnt - 1].Id : None;
@@ -437,11 +455,20 @@ uint64_t Runquicksteps(uint64_t maxsteps, Chlstref match, Chlstref pred, uint32_
     pos = start;
     prev = pred;
     next = match;
-    uint64_t stop = segs[segcnt - 1].End + shift;
-    if (snapdeadline < stop) stop = snapdeadline;
     uint8_t ch = side[0];  // rather than wait for the store
     for (;;) {
-      if (row == 0 && !Starter[ch]) goto leave;  // the caller skips such bytes faster
+      if (row == 0 && !Starter[ch]) {
+        const Chlstref before = Skipnonstarters(nodes, pos, prev, next, stop);
+        ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
+        if (pos - 1 > cklast + ckmask) {
+          Pushcheckpoint(pos - 1, before, 0);
+          if (Ckinterval - 1 != ckmask) goto leave;  // thinned out
+          cklast = pos - 1;
+        }
+        if (next == 0 || pos >= stop) goto leave;
+        ch = nodes[next].Ch;
+        continue;
+      }
       if ((pos & ckmask) == 0 && pos > cklast) {
         Pushcheckpoint(pos, prev, row);
         if (Ckinterval - 1 != ckmask) goto leave;  // thinned out
@@ -472,16 +499,15 @@ uint64_t Runquicksteps(uint64_t maxsteps, Chlstref match, Chlstref pred, uint32_
               W.Lastid = lastid;
               W.Postmin = postmin;
               W.Reccnt = reccnt;
-              W.Segcnt = segcnt;
               W.Snapdeadline = snapdeadline;
               Gobackbefore(recstart - 1);
-              return steps;
+              return maxsteps - left;
             }
             recmatch = at.Node;
             recpred = before.Node;
             recrow = at.Row;
           }
-          if (id == 0 && steps < maxsteps && segs[segcnt - 1].End + shift > recstart + span) {
+          if (id == 0 && left != 0 && recstart < startbound) {
             start = recstart;
             match = recmatch;
             pred = recpred;
@@ -507,9 +533,8 @@ leave:
   W.Lastid = lastid;
   W.Postmin = postmin;
   W.Reccnt = reccnt;
-  W.Segcnt = segcnt;
   W.Snapdeadline = snapdeadline;
-  return steps;
+  return maxsteps - left;
 }
 
 // The step loop, for automata with a column per byte (Bytewide) or per
@@ -653,15 +678,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       while (w.Nextnode != 0 && w.Pos < stop) {
         const uint8_t ch = w.Nextnode == startnode ? startch : nodes[w.Nextnode].Ch;
         if (w.Row == 0 && !Starter[ch]) {
-          // In the start state, on bytes that begin no left side: no
-          // report, no record, so the ring needs only the last of these.
-          Chlstref before = 0;  // node at pos - 2 on leaving
-          do {
-            before = w.Prevnode;
-            w.Prevnode = w.Nextnode;
-            w.Nextnode = Follow(nodes, w.Nextnode);
-            ++w.Pos;
-          } while (w.Nextnode != 0 && w.Pos < stop && !Starter[nodes[w.Nextnode].Ch]);
+          const Chlstref before = Skipnonstarters(nodes, w.Pos, w.Prevnode, w.Nextnode, stop);
           ring[(w.Pos - 1) & ringmask] = {w.Pos - 1, w.Prevnode, 0};
           if (w.Pos - 1 > cklast + ckmask) pushcheckpoint(w.Pos - 1, before, 0);
           continue;
