@@ -486,9 +486,13 @@ template <bool Bytewide>
         } else {
           // A record; rule 0's length is known without the table.
           const uint64_t recstart = pos - (id == 0 ? len : table[row + 1]);
-          Chlstref recmatch = Fstchlstelmptr, recpred = 0;
-          uint32_t recrow = 0;
-          if (recstart > 0) {
+          Chlstref recmatch, recpred;
+          uint32_t recrow;
+          if (__builtin_expect(recstart == 0, 0)) {
+            recmatch = Fstchlstelmptr;
+            recpred = 0;
+            recrow = 0;
+          } else {
             const Ringelm& at = ring[recstart & ringmask];
             const Ringelm& before = ring[(recstart - 1) & ringmask];
             if (at.Pos != recstart || before.Pos != recstart - 1) {
