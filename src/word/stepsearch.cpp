@@ -407,77 +407,87 @@ namespace {
 
 // Steps of rule 0, when its sides are of one length and it does not end
 // the run, made from the walk's state in W. The first rewrites its
-// occurrence at start (first node match, node before pred, automaton row
-// row before it), which the caller has found to be the answer, with the
-// segment on top ending after the dirty part of the word (the part where
-// the rewrite can have made occurrences end: up to start + length +
-// Maxleft - 1). After each
-// rewrite the walk resumes at its start and goes on within the top
-// segment, where the bound is 0 (so only rule 0 is an answer at once);
-// another step follows when it finds rule 0 under the same conditions and
-// fewer than maxsteps steps have been made. Anything else leaves the walk,
-// in W, before a node it has not read, or with a record of rule 0 kept as
-// its last; the caller goes on from there. Returns the steps made.
+// occurrence at start (first node match, automaton row row before it; the
+// ring holds the node before it), which the caller has found to be the
+// answer, with the segment on top ending after the dirty part of the word
+// (where the rewrite can have made occurrences end: up to start + length +
+// Maxleft - 1). After each rewrite the walk resumes at its start and goes
+// on within the top segment, where the bound is 0 (so only rule 0 is an
+// answer at once); another step follows when it finds rule 0 under the
+// same conditions and fewer than maxsteps steps have been made. Anything
+// else leaves the walk, in W, before a node it has not read, or with a
+// record of rule 0 kept as its last; the caller goes on from there.
+// Returns the steps made.
 template <bool Bytewide>
-[[gnu::noinline]] uint64_t Runquicksteps(uint64_t maxsteps, Chlstref match, Chlstref pred, uint32_t row,
-                       uint64_t start) {
+[[gnu::noinline]] uint64_t Runquicksteps(uint64_t maxsteps, Chlstref match, uint32_t row,
+                                         uint64_t start) {
   Chlstelm* const nodes = Nodebase;  // equal-length rewrites make no nodes
   const uint32_t* const table = Table;
   Ringelm* const ring = Ring;
   const uint64_t ringmask = Ringmask;
   Record* const records = Records;
   const uint8_t* const side = Rulebyid[0]->Rightptr;
+  const uint8_t side0 = side[0];
   const uint32_t len = Leftlenbyid[0];
-  const uint64_t ckmask = Ckinterval - 1;
-  uint64_t cklast = Checkpoints[Ckcnt - 1].Pos;
+  // A checkpoint is due Ckinterval positions after the last one.
+  const uint64_t ckinterval = Ckinterval;
+  uint64_t nextck = Checkpoints[Ckcnt - 1].Pos + ckinterval;
   uint32_t reccnt = W.Reccnt;
   uint64_t snapdeadline = W.Snapdeadline;
   // The resume after a rewrite leaves the segments as they are: the top
   // one holds the occurrence of rule 0, so its bound is 0, and it ends
   // after the dirty part. Equal lengths shift nothing, so it stays where it
   // is, and another occurrence of rule 0 is rewritten here when it starts
-  // early enough for its dirty part to end before the top segment does.
+  // early enough for its dirty part to end before the top segment does
+  // (and steps may still be made).
   const uint64_t topend = Segs[W.Segcnt - 1].End + W.Globalshift;
   const uint64_t span = len + Maxleft - 1;
-  const uint64_t startbound = topend > span ? topend - span : 0;
+  uint64_t startbound = topend > span ? topend - span : 0;
   uint64_t stop = topend < snapdeadline ? topend : snapdeadline;
+  // The node before the walk's is not kept: the ring's entry for pos - 1
+  // holds it, as every position is written there before the walk passes
+  // it, and a resume checks the entry of the position before its own.
+  auto prevnode = [&](uint64_t pos) { return pos > 0 ? ring[(pos - 1) & ringmask].Node : 0; };
   uint64_t pos;
-  Chlstref prev, next;
+  Chlstref next;
   uint32_t lastid, postmin;
   uint64_t left = maxsteps;  // steps that may still be made
   for (;;) {
-    Overwritenodes(nodes, match, side, len);
-    --left;
-    while (cklast > start) cklast = Checkpoints[--Ckcnt - 1].Pos;
+    nodes[match].Ch = side0;
+    for (uint32_t j = 1, n = match; j < len; ++j) {
+      n = nodes[n].Nextptr;
+      nodes[n].Ch = side[j];
+    }
+    if (--left == 0) startbound = 0;
+    while (nextck - ckinterval > start) nextck = Checkpoints[--Ckcnt - 1].Pos + ckinterval;
     while (reccnt > 0 && records[reccnt - 1].End >= start) --reccnt;
     lastid = reccnt > 0 ? records[reccnt - 1].Id : None;
     postmin = lastid;
     pos = start;
-    prev = pred;
     next = match;
-    uint8_t ch = side[0];  // rather than wait for the store
+    uint8_t ch = side0;  // rather than wait for the store
     for (;;) {
       if (row == 0 && !Starter[ch]) {
+        Chlstref prev = prevnode(pos);
         const Chlstref before = Skipnonstarters(nodes, pos, prev, next, stop);
         ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
-        if (pos - 1 > cklast + ckmask) {
+        if (pos - 1 >= nextck) {
           Pushcheckpoint(pos - 1, before, 0);
-          if (Ckinterval - 1 != ckmask) goto leave;  // thinned out
-          cklast = pos - 1;
+          if (Ckinterval != ckinterval) goto leave;  // thinned out
+          nextck = pos - 1 + ckinterval;
         }
         if (next == 0 || pos >= stop) goto leave;
         ch = nodes[next].Ch;
         continue;
       }
-      if ((pos & ckmask) == 0 && pos > cklast) {
-        Pushcheckpoint(pos, prev, row);
-        if (Ckinterval - 1 != ckmask) goto leave;  // thinned out
-        cklast = pos;
+      if (pos >= nextck) {
+        Pushcheckpoint(pos, prevnode(pos), row);
+        if (Ckinterval != ckinterval) goto leave;  // thinned out
+        nextck = pos + ckinterval;
       }
       ring[pos & ringmask] = {pos, next, row};
       row = table[row + Rowhead + (Bytewide ? ch : Classof[ch])];
       const uint32_t id = table[row];
-      prev = next;
       next = Follow(nodes, next);
       ++pos;
       if (id < postmin) {
@@ -497,7 +507,6 @@ template <bool Bytewide>
             const Ringelm& before = ring[(recstart - 1) & ringmask];
             if (at.Pos != recstart || before.Pos != recstart - 1) {
               W.Pos = pos;
-              W.Prevnode = prev;
               W.Nextnode = next;
               W.Row = row;
               W.Lastid = lastid;
@@ -511,10 +520,9 @@ template <bool Bytewide>
             recpred = before.Node;
             recrow = at.Row;
           }
-          if (id == 0 && left != 0 && recstart < startbound) {
+          if (id == 0 && recstart < startbound) {
             start = recstart;
             match = recmatch;
-            pred = recpred;
             row = recrow;
             break;  // the next step
           }
@@ -531,7 +539,7 @@ template <bool Bytewide>
   }
 leave:
   W.Pos = pos;
-  W.Prevnode = prev;
+  W.Prevnode = prevnode(pos);
   W.Nextnode = next;
   W.Row = row;
   W.Lastid = lastid;
@@ -732,8 +740,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
           // resume after its rewrite changes little else: such steps have
           // a loop of their own.
           save();
-          steps += Runquicksteps<Bytewide>(quicksteps - steps, freshmatch, freshpred, freshrow,
-                                           start);
+          steps += Runquicksteps<Bytewide>(quicksteps - steps, freshmatch, freshrow, start);
           load();
           startnode = 0;  // it may have been rewritten since
           fresh = false;
