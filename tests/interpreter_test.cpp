@@ -177,28 +177,12 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     bool over = false;
     for (int run = 0; run < 60 && !over && model.size() <= 2000; ++run) {
       const uint64_t want = 1 + rng() % (rng() % 4 == 0 ? 200 : 5);
-      uint64_t steps = 0;
-      while (steps < want && !over) {
-        size_t which = rs.size(), at = 0;
-        for (size_t i = 0; i < rs.size(); ++i) {
-          at = model.find(rs[i].Left);
-          if (at != std::string::npos) {
-            which = i;
-            break;
-          }
-        }
-        if (which == rs.size()) {
-          over = true;
-          break;
-        }
-        model.replace(at, rs[which].Left.size(), rs[which].Right);
-        ++steps;
-        over = rs[which].Isterm;
-      }
+      const uint64_t steps = Modelsteps(model, rs, want, over);
       bool ended = false;
       ASSERT_EQ(word::Runsteps(want, ended), steps) << "round " << round;
       ASSERT_EQ(ended, over) << "round " << round;
       ASSERT_EQ(Dumpword(), model) << "round " << round << " run " << run;
+      ASSERT_TRUE(word::Stepsearchconsistent()) << "round " << round << " run " << run;
     }
   }
 }

@@ -37,7 +37,7 @@ class Stepsearch : public Wordtest {
     }
     for (int step = 0; step < maxsteps; ++step) {
       const testutil::Stepcheck c = testutil::Checkedstep();
-      if (c == testutil::Stepcheck::Differs) {
+      if (c == testutil::Stepcheck::Differs || !word::Stepsearchconsistent()) {
         ADD_FAILURE() << "step " << step << " word " << testutil::Escape(Dumpword());
         return -1;
       }
@@ -142,6 +142,48 @@ TEST_F(Stepsearch, WordsLongerThanTheRing) {
                                 {"2b2", "c21", false}, {"0c", "c0", false},
                                 {"1c", "c1", false}, {"2c", "c2", false}, {"<c", "<a", false}};
     EXPECT_GE(Compare(t, tm, 16, 1000000, 100000), 5000) << ring;
+  }
+}
+
+// The same long words in runs of many steps, which take the loop's own
+// paths (rule 0 rewritten in a loop of its own, with the checkpoints it
+// makes and the backing up to them), against a string model after each run.
+TEST_F(Stepsearch, LongRunsAgreeWithAStringModel) {
+  std::mt19937 rng(13);
+  const std::vector<Rulespec> sort = {{"ba", "ab", false}};
+  const std::vector<Rulespec> mul = {{"B1", "1B", false}, {"A1", "1BA", false},
+                                     {"A", "", false},    {"1*", "*A", false},
+                                     {"*1", "*", false},  {"*", "", false},
+                                     {"B", "1", false}};
+  for (uint64_t ring : {8u, 64u, 1024u}) {
+    word::Stepsearchringsize = ring;
+    std::string w;
+    for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
+    struct Case {
+      std::string Word;
+      const std::vector<Rulespec>& Rules;
+    } cases[] = {{w, sort}, {std::string(60, '1') + "*" + std::string(60, '1'), mul}};
+    for (const Case& c : cases) {
+      testutil::Resetall();
+      Setblocksize(64);
+      Loadword(c.Word);
+      Makerules(c.Rules);
+      ASSERT_TRUE(word::Beginstepsearch());
+      std::string model = c.Word;
+      bool over = false;
+      uint64_t total = 0;
+      while (!over) {
+        const uint64_t want = 1 + rng() % 3000;
+        const uint64_t steps = Modelsteps(model, c.Rules, want, over);
+        bool ended = false;
+        ASSERT_EQ(word::Runsteps(want, ended), steps) << ring;
+        ASSERT_EQ(ended, over) << ring;
+        ASSERT_EQ(Dumpword(), model) << ring << " after " << total + steps << " steps";
+        ASSERT_TRUE(word::Stepsearchconsistent()) << ring << " after " << total + steps;
+        total += steps;
+      }
+      EXPECT_GT(total, 3000u);
+    }
   }
 }
 

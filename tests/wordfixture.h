@@ -62,6 +62,32 @@ class Wordtest : public ::testing::Test {
     rules::Releasesentinels();
   }
 
+  // Makes up to n steps of the rules on a plain string w, the leftmost
+  // occurrence of the first rule that occurs each time; returns the steps
+  // made and sets over when the run has ended.
+  static uint64_t Modelsteps(std::string& w, const std::vector<Rulespec>& rs, uint64_t n,
+                             bool& over) {
+    uint64_t steps = 0;
+    while (steps < n && !over) {
+      size_t which = rs.size(), at = 0;
+      for (size_t i = 0; i < rs.size(); ++i) {
+        at = w.find(rs[i].Left);
+        if (at != std::string::npos) {
+          which = i;
+          break;
+        }
+      }
+      if (which == rs.size()) {
+        over = true;
+        break;
+      }
+      w.replace(at, rs[which].Left.size(), rs[which].Right);
+      ++steps;
+      over = rs[which].Isterm;
+    }
+    return steps;
+  }
+
   static std::string Dumpword() {
     std::string w;
     for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) {

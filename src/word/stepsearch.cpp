@@ -839,6 +839,60 @@ const rules::Rule* Laststep(Matchpos& m) {
   return nullptr;
 }
 
+bool Stepsearchconsistent() {
+  // Below limit the word is as the walk read it.
+  uint64_t limit = W.Pos;
+  if (Lastanswer == Pending::Record && Records[W.Reccnt - 1].Start < limit) {
+    limit = Records[W.Reccnt - 1].Start;
+  }
+  if (Lastanswer == Pending::Empty) limit = 0;
+  // The node at each position below limit and the automaton row before it.
+  auto* node = static_cast<Chlstref*>(driver::Getheapmemory((limit + 1) * sizeof(Chlstref)));
+  auto* row = static_cast<uint32_t*>(driver::Getheapmemory((limit + 1) * sizeof(uint32_t)));
+  bool ok = true;
+  Chlstref n = Fstchlstelmptr;
+  uint32_t r = 0;
+  for (uint64_t p = 0; p < limit && ok; ++p) {
+    ok = n != 0;
+    if (!ok) break;
+    node[p] = n;
+    row[p] = r;
+    r = Table[r + Rowhead + Classof[Nodebase[n].Ch]];
+    n = Nodebase[n].Nextptr;
+  }
+  auto nodebefore = [&](uint64_t p) { return p > 0 ? node[p - 1] : 0; };
+  for (uint64_t i = 0; i < Ckcnt && ok; ++i) {
+    const Checkpoint& c = Checkpoints[i];
+    if (i > 0 && c.Pos <= Checkpoints[i - 1].Pos) ok = false;
+    if (c.Pos < limit && (c.Prevnode != nodebefore(c.Pos) || c.Row != row[c.Pos])) ok = false;
+  }
+  for (uint32_t i = 0; i < W.Reccnt && ok; ++i) {
+    const Record& rec = Records[i];
+    if (i > 0 && (rec.End <= Records[i - 1].End || rec.Id >= Records[i - 1].Id)) ok = false;
+    if (rec.End < limit && (rec.Matchptr != node[rec.Start] ||
+                            rec.Predptr != nodebefore(rec.Start) || rec.Row != row[rec.Start])) {
+      ok = false;
+    }
+  }
+  // The walk does not write the entries of bytes it skips in the start
+  // state (one that begins no left side, followed by another); nothing
+  // reads them.
+  auto skipped = [&](uint64_t p) {
+    const Chlstref after = Nodebase[node[p]].Nextptr;
+    return row[p] == 0 && !Starter[Nodebase[node[p]].Ch] && after != 0 &&
+           !Starter[Nodebase[after].Ch];
+  };
+  for (uint64_t i = 0; i <= Ringmask && ok; ++i) {
+    const Ringelm& e = Ring[i];
+    if (e.Pos < limit && !skipped(e.Pos) && (e.Node != node[e.Pos] || e.Row != row[e.Pos])) {
+      ok = false;
+    }
+  }
+  std::free(node);
+  std::free(row);
+  return ok;
+}
+
 void Endstepsearch() {
   std::free(Table);
   std::free(Rulebyid);

@@ -28,6 +28,12 @@ uint64_t Runsteps(uint64_t maxsteps, bool& ended);
 // call made no step). Tests only.
 const rules::Rule* Laststep(Matchpos& m);
 
+// Checks what the search keeps of the word against the word: the
+// checkpoints, records and ring entries of positions the walk has passed
+// since the last rewrite name the nodes and automaton states that are
+// there. Tests only.
+bool Stepsearchconsistent();
+
 // Releases what Beginstepsearch allocated. Tests only.
 void Endstepsearch();
 

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t k = 0; made < steps; ++k) {
     const uint64_t want = std::min<uint64_t>(steps - made, 1 + (k < wordlen ? w[k] : 255));
     bool ended = false;
-    if (word::Runsteps(want, ended) != want) std::abort();
+    if (word::Runsteps(want, ended) != want || !word::Stepsearchconsistent()) std::abort();
     made += want;
   }
   word::Endstepsearch();
