@@ -549,6 +549,71 @@ leave:
   return maxsteps - left;
 }
 
+// Walks on from w until a report makes a record (returns its rule number,
+// with w just past the occurrence), or until stop, the end of the word or
+// budget nodes (returns None). The node startnode, if the walk comes to it,
+// holds startch.
+template <bool Bytewide>
+[[gnu::always_inline]] inline uint32_t Walknodes(Walkstate& w, uint64_t stop, Chlstref startnode,
+                                                 uint8_t startch, uint64_t budget) {
+  const Chlstelm* const nodes = Nodebase;
+  const uint32_t* const table = Table;
+  Ringelm* const ring = Ring;
+  const uint64_t ringmask = Ringmask;
+  uint64_t ckmask = Ckinterval - 1;
+  uint64_t cklast = Checkpoints[Ckcnt - 1].Pos;
+  uint64_t pos = w.Pos;
+  Chlstref prev = w.Prevnode, next = w.Nextnode;
+  uint32_t row = w.Row, postmin = w.Postmin;
+  const uint32_t lastid = w.Lastid;
+  uint32_t found = None;
+  while (next != 0 && pos < stop && budget-- != 0) {
+    const uint8_t ch = next == startnode ? startch : nodes[next].Ch;
+    if (row == 0 && !Starter[ch]) {
+      const Chlstref before = Skipnonstarters(nodes, pos, prev, next, stop);
+      ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
+      if (pos - 1 > cklast + ckmask) {
+        Pushcheckpoint(pos - 1, before, 0);
+        ckmask = Ckinterval - 1;
+        cklast = pos - 1;
+      }
+      continue;
+    }
+    if ((pos & ckmask) == 0 && pos > cklast) {
+      Pushcheckpoint(pos, prev, row);
+      ckmask = Ckinterval - 1;
+      cklast = pos;
+    }
+    ring[pos & ringmask] = {pos, next, row};
+    row = table[row + Rowhead + (Bytewide ? ch : Classof[ch])];
+    const uint32_t id = table[row];
+    prev = next;
+    next = Follow(nodes, next);
+    ++pos;
+    if (id >= postmin) continue;
+    if (id >= lastid) {
+      postmin = id;
+      continue;
+    }
+    found = id;
+    break;
+  }
+  w.Pos = pos;
+  w.Prevnode = prev;
+  w.Nextnode = next;
+  w.Row = row;
+  w.Postmin = postmin;
+  return found;
+}
+
+// The same without a budget, for long walks: in a routine of its own the
+// walk's values stay in registers.
+template <bool Bytewide>
+[[gnu::noinline]] uint32_t Walkon(Walkstate& w, uint64_t stop, Chlstref startnode,
+                                  uint8_t startch) {
+  return Walknodes<Bytewide>(w, stop, startnode, startch, ~uint64_t{0});
+}
+
 // The step loop, for automata with a column per byte (Bytewide) or per
 // class of bytes. It works on a local copy of the walk's state, so that the
 // stores into the ring, the records and the word cannot make the compiler
@@ -576,23 +641,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
   const uint64_t quicksteps = maxsteps - 1;
 
   Walkstate w = W;
-  uint64_t ckmask = Ckinterval - 1;
-  uint64_t cklast = Checkpoints[Ckcnt - 1].Pos;  // position of the last checkpoint
   auto save = [&] { W = w; };
-  auto load = [&] {
-    w = W;
-    ckmask = Ckinterval - 1;
-    cklast = Checkpoints[Ckcnt - 1].Pos;
-  };
-  // Checkpoints after pos are of a word that has changed since.
-  auto dropcheckpointsafter = [&](uint64_t pos) {
-    while (cklast > pos) cklast = Checkpoints[--Ckcnt - 1].Pos;  // the head is at 0
-  };
-  auto pushcheckpoint = [&](uint64_t pos, Chlstref prev, uint32_t row) {
-    Pushcheckpoint(pos, prev, row);
-    ckmask = Ckinterval - 1;
-    cklast = pos;
-  };
+  auto load = [&] { w = W; };
 
   // The last rewrite, not yet followed by a walk: at position s, l nodes
   // by r; the walk resumes at s, after node pred, in automaton row startrow.
@@ -653,7 +703,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         segs[w.Segcnt++] = {newend - w.Globalshift, w.Postmin};
       }
       if (segs[w.Segcnt - 1].Bound > 0) segs[w.Segcnt++] = {dirty - w.Globalshift, 0};
-      dropcheckpointsafter(s);
+      // Checkpoints after s are of a word that has changed since.
+      while (Checkpoints[Ckcnt - 1].Pos > s) --Ckcnt;  // the head is at 0
       // Records from s on are gone; reports after the last one left are
       // not below it.
       while (w.Reccnt > 0 && records[w.Reccnt - 1].End >= s) --w.Reccnt;
@@ -688,29 +739,15 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       if (w.Snapdeadline < stop) stop = w.Snapdeadline;
       // The inner loop runs until the answer is known or the bound changes.
       while (w.Nextnode != 0 && w.Pos < stop) {
-        const uint8_t ch = w.Nextnode == startnode ? startch : nodes[w.Nextnode].Ch;
-        if (w.Row == 0 && !Starter[ch]) {
-          const Chlstref before = Skipnonstarters(nodes, w.Pos, w.Prevnode, w.Nextnode, stop);
-          ring[(w.Pos - 1) & ringmask] = {w.Pos - 1, w.Prevnode, 0};
-          if (w.Pos - 1 > cklast + ckmask) pushcheckpoint(w.Pos - 1, before, 0);
-          continue;
+        // Short walks stay here, long ones go on in Walkon.
+        uint32_t id = Walknodes<Bytewide>(w, stop, startnode, startch, 64);
+        if (id == None && w.Nextnode != 0 && w.Pos < stop) {
+          id = Walkon<Bytewide>(w, stop, startnode, startch);
         }
-        if ((w.Pos & ckmask) == 0 && w.Pos > cklast) pushcheckpoint(w.Pos, w.Prevnode, w.Row);
-        ring[w.Pos & ringmask] = {w.Pos, w.Nextnode, w.Row};
-        w.Row = table[w.Row + Rowhead + (Bytewide ? ch : Classof[ch])];
-        const uint32_t id = table[w.Row];
-        const uint32_t len = table[w.Row + 1];
-        w.Prevnode = w.Nextnode;
-        w.Nextnode = Follow(nodes, w.Nextnode);
-        ++w.Pos;
-        if (id >= w.Postmin) continue;
-        if (id >= w.Lastid) {
-          w.Postmin = id;
-          continue;
-        }
+        if (id == None) break;
         // A new record, ending at pos - 1. One that starts after the head
         // needs the ring's entries for its start and the node before.
-        const uint64_t start = w.Pos - len;
+        const uint64_t start = w.Pos - table[w.Row + 1];
         if (start == 0) {
           freshmatch = Fstchlstelmptr;
           freshpred = 0;
