@@ -550,12 +550,13 @@ leave:
 }
 
 // Walks on from w until a report makes a record (returns its rule number,
-// with w just past the occurrence), or until stop, the end of the word or
-// budget nodes (returns None). The node startnode, if the walk comes to it,
-// holds startch.
-template <bool Bytewide>
-[[gnu::always_inline]] inline uint32_t Walknodes(Walkstate& w, uint64_t stop, Chlstref startnode,
-                                                 uint8_t startch, uint64_t budget) {
+// with w just past the occurrence), or until stop, the end of the word or,
+// when Budgeted, budget nodes (returns None). The walk's next node holds
+// ch, which the caller passes so that a node just rewritten need not be
+// read back. REQUIRES: the walk has a next node before stop.
+template <bool Bytewide, bool Budgeted>
+[[gnu::always_inline]] inline uint32_t Walknodes(Walkstate& w, uint64_t stop, uint8_t ch,
+                                                 uint64_t budget) {
   const Chlstelm* const nodes = Nodebase;
   const uint32_t* const table = Table;
   Ringelm* const ring = Ring;
@@ -567,8 +568,8 @@ template <bool Bytewide>
   uint32_t row = w.Row, postmin = w.Postmin;
   const uint32_t lastid = w.Lastid;
   uint32_t found = None;
-  while (next != 0 && pos < stop && budget-- != 0) {
-    const uint8_t ch = next == startnode ? startch : nodes[next].Ch;
+  for (;;) {
+    if (Budgeted && budget-- == 0) break;
     if (row == 0 && !Starter[ch]) {
       const Chlstref before = Skipnonstarters(nodes, pos, prev, next, stop);
       ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
@@ -577,26 +578,28 @@ template <bool Bytewide>
         ckmask = Ckinterval - 1;
         cklast = pos - 1;
       }
-      continue;
+    } else {
+      if ((pos & ckmask) == 0 && pos > cklast) {
+        Pushcheckpoint(pos, prev, row);
+        ckmask = Ckinterval - 1;
+        cklast = pos;
+      }
+      ring[pos & ringmask] = {pos, next, row};
+      row = table[row + Rowhead + (Bytewide ? ch : Classof[ch])];
+      const uint32_t id = table[row];
+      prev = next;
+      next = Follow(nodes, next);
+      ++pos;
+      if (id < postmin) {
+        if (id < lastid) {
+          found = id;
+          break;
+        }
+        postmin = id;
+      }
     }
-    if ((pos & ckmask) == 0 && pos > cklast) {
-      Pushcheckpoint(pos, prev, row);
-      ckmask = Ckinterval - 1;
-      cklast = pos;
-    }
-    ring[pos & ringmask] = {pos, next, row};
-    row = table[row + Rowhead + (Bytewide ? ch : Classof[ch])];
-    const uint32_t id = table[row];
-    prev = next;
-    next = Follow(nodes, next);
-    ++pos;
-    if (id >= postmin) continue;
-    if (id >= lastid) {
-      postmin = id;
-      continue;
-    }
-    found = id;
-    break;
+    if (next == 0 || pos >= stop) break;
+    ch = nodes[next].Ch;
   }
   w.Pos = pos;
   w.Prevnode = prev;
@@ -609,9 +612,8 @@ template <bool Bytewide>
 // The same without a budget, for long walks: in a routine of its own the
 // walk's values stay in registers.
 template <bool Bytewide>
-[[gnu::noinline]] uint32_t Walkon(Walkstate& w, uint64_t stop, Chlstref startnode,
-                                  uint8_t startch) {
-  return Walknodes<Bytewide>(w, stop, startnode, startch, ~uint64_t{0});
+[[gnu::noinline]] uint32_t Walkon(Walkstate& w, uint64_t stop) {
+  return Walknodes<Bytewide, false>(w, stop, Nodebase[w.Nextnode].Ch, 0);
 }
 
 // The step loop, for automata with a column per byte (Bytewide) or per
@@ -740,10 +742,9 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       // The inner loop runs until the answer is known or the bound changes.
       while (w.Nextnode != 0 && w.Pos < stop) {
         // Short walks stay here, long ones go on in Walkon.
-        uint32_t id = Walknodes<Bytewide>(w, stop, startnode, startch, 64);
-        if (id == None && w.Nextnode != 0 && w.Pos < stop) {
-          id = Walkon<Bytewide>(w, stop, startnode, startch);
-        }
+        const uint8_t ch = w.Nextnode == startnode ? startch : nodes[w.Nextnode].Ch;
+        uint32_t id = Walknodes<Bytewide, true>(w, stop, ch, 64);
+        if (id == None && w.Nextnode != 0 && w.Pos < stop) id = Walkon<Bytewide>(w, stop);
         if (id == None) break;
         // A new record, ending at pos - 1. One that starts after the head
         // needs the ring's entries for its start and the node before.
