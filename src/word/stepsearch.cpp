@@ -550,13 +550,12 @@ leave:
 }
 
 // Walks on from w until a report makes a record (returns its rule number,
-// with w just past the occurrence), or until stop, the end of the word or,
-// when Budgeted, budget nodes (returns None). The walk's next node holds
-// ch, which the caller passes so that a node just rewritten need not be
-// read back. REQUIRES: the walk has a next node before stop.
-template <bool Bytewide, bool Budgeted>
-[[gnu::always_inline]] inline uint32_t Walknodes(Walkstate& w, uint64_t stop, uint8_t ch,
-                                                 uint64_t budget) {
+// with w just past the occurrence), or until stop or the end of the word
+// (returns None). The walk's next node holds ch, which the caller passes so
+// that a node just rewritten need not be read back.
+// REQUIRES: the walk has a next node before stop.
+template <bool Bytewide>
+[[gnu::always_inline]] inline uint32_t Walknodes(Walkstate& w, uint64_t stop, uint8_t ch) {
   const Chlstelm* const nodes = Nodebase;
   const uint32_t* const table = Table;
   Ringelm* const ring = Ring;
@@ -569,7 +568,6 @@ template <bool Bytewide, bool Budgeted>
   const uint32_t lastid = w.Lastid;
   uint32_t found = None;
   for (;;) {
-    if (Budgeted && budget-- == 0) break;
     if (row == 0 && !Starter[ch]) {
       const Chlstref before = Skipnonstarters(nodes, pos, prev, next, stop);
       ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
@@ -609,11 +607,11 @@ template <bool Bytewide, bool Budgeted>
   return found;
 }
 
-// The same without a budget, for long walks: in a routine of its own the
-// walk's values stay in registers.
+// The same for long walks: in a routine of its own the walk's values stay
+// in registers.
 template <bool Bytewide>
 [[gnu::noinline]] uint32_t Walkon(Walkstate& w, uint64_t stop) {
-  return Walknodes<Bytewide, false>(w, stop, Nodebase[w.Nextnode].Ch, 0);
+  return Walknodes<Bytewide>(w, stop, Nodebase[w.Nextnode].Ch);
 }
 
 // The step loop, for automata with a column per byte (Bytewide) or per
@@ -743,7 +741,8 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       while (w.Nextnode != 0 && w.Pos < stop) {
         // Short walks stay here, long ones go on in Walkon.
         const uint8_t ch = w.Nextnode == startnode ? startch : nodes[w.Nextnode].Ch;
-        uint32_t id = Walknodes<Bytewide, true>(w, stop, ch, 64);
+        const uint64_t shortstop = stop - w.Pos > 64 ? w.Pos + 64 : stop;
+        uint32_t id = Walknodes<Bytewide>(w, shortstop, ch);
         if (id == None && w.Nextnode != 0 && w.Pos < stop) id = Walkon<Bytewide>(w, stop);
         if (id == None) break;
         // A new record, ending at pos - 1. One that starts after the head
