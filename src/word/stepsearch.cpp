@@ -148,13 +148,9 @@ uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 bool Starter[256];  // the byte leads the start state to another state
 
-// The node after n. Words often run through consecutive nodes; guessing so
-// lets the walk go on before the link has loaded.
-inline Chlstref Follow(const Chlstelm* nodes, Chlstref n) {
-  Chlstref next = nodes[n].Nextptr;
-  if (__builtin_expect(next == n + 1, 1)) return n + 1;
-  return next;
-}
+// The node after n. (Guessing n + 1, which words often run through, gained
+// nothing measurable: the walk is not waiting for the link.)
+inline Chlstref Follow(const Chlstelm* nodes, Chlstref n) { return nodes[n].Nextptr; }
 
 // In the start state, bytes that begin no left side report nothing and
 // start no record, so the ring needs only the last of them. Walks over them
