@@ -294,6 +294,26 @@ bool Buildautomaton(uint32_t cnt) {
 
 bool Inring(uint64_t pos) { return Ring[pos & Ringmask].Pos == pos; }
 
+// Where an occurrence starting at start lies: its first node, the node
+// before and the automaton row before it, from the ring (the head needs
+// none). Returns false when the ring has lost them.
+inline bool Locate(const Ringelm* ring, uint64_t ringmask, uint64_t start, Chlstref& match,
+                   Chlstref& pred, uint32_t& row) {
+  if (__builtin_expect(start == 0, 0)) {
+    match = Fstchlstelmptr;
+    pred = 0;
+    row = 0;
+    return true;
+  }
+  const Ringelm& at = ring[start & ringmask];
+  const Ringelm& before = ring[(start - 1) & ringmask];
+  if (at.Pos != start || before.Pos != start - 1) return false;
+  match = at.Node;
+  pred = before.Node;
+  row = at.Row;
+  return true;
+}
+
 // Pushes a record of rule id whose occurrence starts at start; the walk
 // must take its copy of the ring before reaching the deadline.
 inline void Keeprecord(Record* records, uint32_t& reccnt, uint64_t& snapdeadline, uint32_t id,
@@ -448,6 +468,7 @@ template <bool Bytewide>
   Chlstref next;
   uint32_t lastid, postmin;
   uint64_t left = maxsteps;  // steps that may still be made
+  uint64_t backupto = Nopos;  // where the walk goes back before, if it must
   for (;;) {
     nodes[match].Ch = side0;
     for (uint32_t j = 1, n = match; j < len; ++j) {
@@ -494,27 +515,9 @@ template <bool Bytewide>
           const uint64_t recstart = pos - (id == 0 ? len : table[row + 1]);
           Chlstref recmatch, recpred;
           uint32_t recrow;
-          if (__builtin_expect(recstart == 0, 0)) {
-            recmatch = Fstchlstelmptr;
-            recpred = 0;
-            recrow = 0;
-          } else {
-            const Ringelm& at = ring[recstart & ringmask];
-            const Ringelm& before = ring[(recstart - 1) & ringmask];
-            if (at.Pos != recstart || before.Pos != recstart - 1) {
-              W.Pos = pos;
-              W.Nextnode = next;
-              W.Row = row;
-              W.Lastid = lastid;
-              W.Postmin = postmin;
-              W.Reccnt = reccnt;
-              W.Snapdeadline = snapdeadline;
-              Gobackbefore(recstart - 1);
-              return maxsteps - left;
-            }
-            recmatch = at.Node;
-            recpred = before.Node;
-            recrow = at.Row;
+          if (!Locate(ring, ringmask, recstart, recmatch, recpred, recrow)) {
+            backupto = recstart - 1;
+            goto leave;
           }
           if (id == 0 && recstart < startbound) {
             start = recstart;
@@ -542,6 +545,7 @@ leave:
   W.Postmin = postmin;
   W.Reccnt = reccnt;
   W.Snapdeadline = snapdeadline;
+  if (backupto != Nopos) Gobackbefore(backupto);
   return maxsteps - left;
 }
 
@@ -744,23 +748,12 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
         // A new record, ending at pos - 1. One that starts after the head
         // needs the ring's entries for its start and the node before.
         const uint64_t start = w.Pos - table[w.Row + 1];
-        if (start == 0) {
-          freshmatch = Fstchlstelmptr;
-          freshpred = 0;
-          freshrow = 0;
-        } else {
-          const Ringelm& at = ring[start & ringmask];
-          const Ringelm& before = ring[(start - 1) & ringmask];
-          if (at.Pos != start || before.Pos != start - 1) {
-            save();
-            Gobackbefore(start - 1);
-            load();
-            fresh = false;
-            break;
-          }
-          freshmatch = at.Node;
-          freshpred = before.Node;
-          freshrow = at.Row;
+        if (!Locate(ring, ringmask, start, freshmatch, freshpred, freshrow)) {
+          save();
+          Gobackbefore(start - 1);
+          load();
+          fresh = false;
+          break;
         }
         w.Lastid = id;
         w.Postmin = None;
