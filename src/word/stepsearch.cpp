@@ -146,27 +146,10 @@ Matchpos Laststepptr;  // where it did so
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-bool Starter[256];  // the byte leads the start state to another state
 
 // The node after n. (Guessing n + 1, which words often run through, gained
 // nothing measurable: the walk is not waiting for the link.)
 inline Chlstref Follow(const Chlstelm* nodes, Chlstref n) { return nodes[n].Nextptr; }
-
-// In the start state, bytes that begin no left side report nothing and
-// start no record, so the ring needs only the last of them. Walks over them
-// from next (a node whose byte is one) until one that is not, the end of the
-// word or stop; returns the node before prev then.
-inline Chlstref Skipnonstarters(const Chlstelm* nodes, uint64_t& pos, Chlstref& prev,
-                                Chlstref& next, uint64_t stop) {
-  Chlstref before;
-  do {
-    before = prev;
-    prev = next;
-    next = Follow(nodes, next);
-    ++pos;
-  } while (next != 0 && pos < stop && !Starter[nodes[next].Ch]);
-  return before;
-}
 
 // At most this many checkpoints are kept; beyond, every other one goes and
 // the interval doubles, so that they cost little next to a long word.
@@ -288,7 +271,6 @@ bool Buildautomaton(uint32_t cnt) {
   }
   std::free(fail);
   std::free(queue);
-  for (int b = 0; b < 256; ++b) Starter[b] = Table[Rowhead + Classof[b]] != 0;
   return true;
 }
 
@@ -484,19 +466,6 @@ template <bool Bytewide>
     next = match;
     uint8_t ch = side0;  // rather than wait for the store
     for (;;) {
-      if (row == 0 && !Starter[ch]) {
-        Chlstref prev = prevnode(pos);
-        const Chlstref before = Skipnonstarters(nodes, pos, prev, next, stop);
-        ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
-        if (pos - 1 >= nextck) {
-          Pushcheckpoint(pos - 1, before, 0);
-          if (Ckinterval != ckinterval) goto leave;  // thinned out
-          nextck = pos - 1 + ckinterval;
-        }
-        if (next == 0 || pos >= stop) goto leave;
-        ch = nodes[next].Ch;
-        continue;
-      }
       if (pos >= nextck) {
         Pushcheckpoint(pos, prevnode(pos), row);
         if (Ckinterval != ckinterval) goto leave;  // thinned out
@@ -568,33 +537,23 @@ template <bool Bytewide>
   const uint32_t lastid = w.Lastid;
   uint32_t found = None;
   for (;;) {
-    if (row == 0 && !Starter[ch]) {
-      const Chlstref before = Skipnonstarters(nodes, pos, prev, next, stop);
-      ring[(pos - 1) & ringmask] = {pos - 1, prev, 0};
-      if (pos - 1 > cklast + ckmask) {
-        Pushcheckpoint(pos - 1, before, 0);
-        ckmask = Ckinterval - 1;
-        cklast = pos - 1;
+    if ((pos & ckmask) == 0 && pos > cklast) {
+      Pushcheckpoint(pos, prev, row);
+      ckmask = Ckinterval - 1;
+      cklast = pos;
+    }
+    ring[pos & ringmask] = {pos, next, row};
+    row = table[row + Rowhead + (Bytewide ? ch : Classof[ch])];
+    const uint32_t id = table[row];
+    prev = next;
+    next = Follow(nodes, next);
+    ++pos;
+    if (id < postmin) {
+      if (id < lastid) {
+        found = id;
+        break;
       }
-    } else {
-      if ((pos & ckmask) == 0 && pos > cklast) {
-        Pushcheckpoint(pos, prev, row);
-        ckmask = Ckinterval - 1;
-        cklast = pos;
-      }
-      ring[pos & ringmask] = {pos, next, row};
-      row = table[row + Rowhead + (Bytewide ? ch : Classof[ch])];
-      const uint32_t id = table[row];
-      prev = next;
-      next = Follow(nodes, next);
-      ++pos;
-      if (id < postmin) {
-        if (id < lastid) {
-          found = id;
-          break;
-        }
-        postmin = id;
-      }
+      postmin = id;
     }
     if (next == 0 || pos >= stop) break;
     ch = nodes[next].Ch;
@@ -900,19 +859,9 @@ bool Stepsearchconsistent() {
       ok = false;
     }
   }
-  // The walk does not write the entries of bytes it skips in the start
-  // state (one that begins no left side, followed by another); nothing
-  // reads them.
-  auto skipped = [&](uint64_t p) {
-    const Chlstref after = Nodebase[node[p]].Nextptr;
-    return row[p] == 0 && !Starter[Nodebase[node[p]].Ch] && after != 0 &&
-           !Starter[Nodebase[after].Ch];
-  };
   for (uint64_t i = 0; i <= Ringmask && ok; ++i) {
     const Ringelm& e = Ring[i];
-    if (e.Pos < limit && !skipped(e.Pos) && (e.Node != node[e.Pos] || e.Row != row[e.Pos])) {
-      ok = false;
-    }
+    if (e.Pos < limit && (e.Node != node[e.Pos] || e.Row != row[e.Pos])) ok = false;
   }
   std::free(node);
   std::free(row);
