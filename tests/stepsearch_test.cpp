@@ -15,6 +15,11 @@ namespace {
 using testutil::Rulespec;
 using testutil::Wordtest;
 
+// Multiplies two numbers in unary ("111*11" gives "111111").
+const std::vector<Rulespec> Unarymultiplication = {
+    {"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
+    {"*1", "*", false},  {"*", "", false},     {"B", "1", false}};
+
 class Stepsearch : public Wordtest {
  protected:
   void TearDown() override {
@@ -60,9 +65,7 @@ TEST_F(Stepsearch, Examples) {
        {{"A0", "1B", false}, {"A1", "1H", true}, {"B0", "0C", false}, {"B1", "1B", false},
         {"0C0", "C01", false}, {"1C0", "C11", false}, {"0C1", "A01", false},
         {"1C1", "A11", false}}},
-      {"111*1111",
-       {{"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
-        {"*1", "*", false}, {"*", "", false}, {"B", "1", false}}},
+      {"111*1111", Unarymultiplication},
       {"xyz", {{"q", "r", false}, {"", "ab", true}}},
       {"aaaa", {{"", "x", true}}},
       {"ab", {{"ab", "", false}, {"", "", true}}},
@@ -151,10 +154,6 @@ TEST_F(Stepsearch, WordsLongerThanTheRing) {
 TEST_F(Stepsearch, LongRunsAgreeWithAStringModel) {
   std::mt19937 rng(13);
   const std::vector<Rulespec> sort = {{"ba", "ab", false}};
-  const std::vector<Rulespec> mul = {{"B1", "1B", false}, {"A1", "1BA", false},
-                                     {"A", "", false},    {"1*", "*A", false},
-                                     {"*1", "*", false},  {"*", "", false},
-                                     {"B", "1", false}};
   for (uint64_t ring : {8u, 64u, 1024u}) {
     word::Stepsearchringsize = ring;
     std::string w;
@@ -162,7 +161,7 @@ TEST_F(Stepsearch, LongRunsAgreeWithAStringModel) {
     struct Case {
       std::string Word;
       const std::vector<Rulespec>& Rules;
-    } cases[] = {{w, sort}, {std::string(60, '1') + "*" + std::string(60, '1'), mul}};
+    } cases[] = {{w, sort}, {std::string(60, '1') + "*" + std::string(60, '1'), Unarymultiplication}};
     for (const Case& c : cases) {
       testutil::Resetall();
       Setblocksize(64);

@@ -146,9 +146,8 @@ Matchpos Laststepptr;  // where it did so
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
-
-// The node after n. (Guessing n + 1, which words often run through, gained
-// nothing measurable: the walk is not waiting for the link.)
+// The node after n. Guessing n + 1, which words often run through, gained
+// nothing measurable: the walk is not waiting for the link.
 inline Chlstref Follow(const Chlstelm* nodes, Chlstref n) { return nodes[n].Nextptr; }
 
 // At most this many checkpoints are kept; beyond, every other one goes and
@@ -452,6 +451,8 @@ template <bool Bytewide>
   uint64_t left = maxsteps;  // steps that may still be made
   uint64_t backupto = Nopos;  // where the walk goes back before, if it must
   for (;;) {
+    // Overwritenodes, with the first byte kept in a register (the shared
+    // routine cost 3-4% on the workloads this loop serves).
     nodes[match].Ch = side0;
     for (uint32_t j = 1, n = match; j < len; ++j) {
       n = nodes[n].Nextptr;
@@ -565,6 +566,9 @@ template <bool Bytewide>
   w.Postmin = postmin;
   return found;
 }
+
+// Walks of more positions than this go on in Walkon.
+constexpr uint64_t Shortwalk = 64;
 
 // The same for long walks: in a routine of its own the walk's values stay
 // in registers.
@@ -700,7 +704,7 @@ uint64_t Runstepsover(uint64_t maxsteps, bool& ended) {
       while (w.Nextnode != 0 && w.Pos < stop) {
         // Short walks stay here, long ones go on in Walkon.
         const uint8_t ch = w.Nextnode == startnode ? startch : nodes[w.Nextnode].Ch;
-        const uint64_t shortstop = stop - w.Pos > 64 ? w.Pos + 64 : stop;
+        const uint64_t shortstop = stop - w.Pos > Shortwalk ? w.Pos + Shortwalk : stop;
         uint32_t id = Walknodes<Bytewide>(w, shortstop, ch);
         if (id == None && w.Nextnode != 0 && w.Pos < stop) id = Walkon<Bytewide>(w, stop);
         if (id == None) break;
