@@ -23,7 +23,9 @@ inline Stepcheck Checkedstep() {
   const rules::Rule* expected = word::Findstep(want);
   bool ended = false;
   const uint64_t made = word::Runsteps(1, ended);
-  const rules::Rule* actual = word::Laststep(got);
+  word::Stepreport report;
+  const rules::Rule* actual = word::Stepsearchlaststep(report) ? report.Rule : nullptr;
+  got = report.At;
   const bool over = expected == nullptr || expected->Isterm;
   if (made != (expected != nullptr ? 1u : 0u) || ended != over || expected != actual ||
       (expected != nullptr && (want.Matchptr != got.Matchptr || want.Predptr != got.Predptr))) {

@@ -116,7 +116,7 @@ TEST_F(Interpreter, ReleasedNodesServeGrowthBeforeNewBlocks) {
   word::Matchpos m;
   m.Matchptr = word::Fstchlstelmptr;
   m.Predptr = 0;
-  rules::Rule big = {nullptr, true, 0, 1, 90, nullptr, nullptr};
+  rules::Rule big = {nullptr, true, 0, 1, 90, nullptr, nullptr, 0};
   std::string right(90, 'r');
   big.Leftptr = reinterpret_cast<const uint8_t*>("u");
   big.Rightptr = reinterpret_cast<const uint8_t*>(right.data());

@@ -15,7 +15,7 @@ namespace {
 
 Rule* Newrule() {
   auto* r = static_cast<Rule*>(driver::Getheapmemory(sizeof(Rule)));
-  *r = Rule{nullptr, false, 0, 0, 0, nullptr, nullptr};
+  *r = Rule{nullptr, false, 0, 0, 0, nullptr, nullptr, 0};
   return r;
 }
 

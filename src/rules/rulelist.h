@@ -16,6 +16,7 @@ struct Rule {
   uint32_t Rightlen;        // bytes of the right side
   const uint8_t* Leftptr;   // Leftlen bytes, owned by the rule
   const uint8_t* Rightptr;  // Rightlen bytes, owned by the rule
+  uint64_t Textofs;         // offset of its "(" in the rule text
 };
 
 // While building and ordering: the head sentinel. Once final: the first rule,

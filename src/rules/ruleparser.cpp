@@ -6,6 +6,8 @@
 // that size. The end of the text ends the parse in any state.
 #include "rules/ruleparser.h"
 
+#include <cstdlib>
+#include <cstring>
 
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
@@ -119,6 +121,7 @@ void Filerules(const uint8_t* text, uint64_t size) {
             cur->Prio = prio;
           }
           cur->Isterm = false;
+          cur->Textofs = pos - 1;
           started = true;
           state = State::Ruleheader;
         } else if (c == '[') {
@@ -300,7 +303,9 @@ void Filerules(const uint8_t* text, uint64_t size) {
   Closerulelist(complete);
 }
 
-void Readrulefile() {
+uint64_t Ruletextsize = 0;
+
+void Loadruletext(bool readtoend) {
   const driver::Settingsrecord& s = driver::Settings;
   files::Fdr f;
   files::InitFDR(f, "Rulefile", 1);
@@ -310,15 +315,32 @@ void Readrulefile() {
   files::Reset(f);
   driver::Checkinoutres();
   int64_t size = files::GetSize(f);
+  bool readall = false;
+  if (readtoend && driver::InOutRes == driver::Errgetsize) {
+    driver::Setinoutres(0, {nullptr, 0, false}, 0);  // a pipe: read it all
+    readall = true;
+  }
   driver::Checkinoutres();
 
   uint64_t n = size > 0 ? static_cast<uint64_t>(size) : 0;
+  if (readall) n = s.Chbufelmnum;
   if (n > SIZE_MAX) driver::Reportoutofheap(n);
   Ruletext = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(n)));
   // Reading stops once the text holds its n bytes; a file that delivers
-  // fewer is parsed as far as it was read.
+  // fewer is parsed as far as it was read. A text read to its end doubles
+  // its room whenever it is full.
   uint64_t filled = 0;
-  while (filled < n) {
+  for (;;) {
+    if (filled == n) {
+      if (!readall) break;
+      uint64_t room = n * 2;
+      if (room > SIZE_MAX) driver::Reportoutofheap(room);
+      auto* grown = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(room)));
+      std::memcpy(grown, Ruletext, static_cast<size_t>(filled));
+      std::free(Ruletext);
+      Ruletext = grown;
+      n = room;
+    }
     uint64_t ask = n - filled;
     if (ask > s.Chbufelmnum) ask = s.Chbufelmnum;
     uint32_t got;
@@ -327,15 +349,20 @@ void Readrulefile() {
     if (got == 0) break;
     filled += got;
   }
+  Ruletextsize = filled;
   files::Close(f);
   driver::Checkinoutres();
+  files::DoneFDR(f);
+  driver::Checkinoutres();
+}
 
-  Filerules(Ruletext, filled);
+void Readrulefile() {
+  const driver::Settingsrecord& s = driver::Settings;
+  Loadruletext(false);
+  Filerules(Ruletext, Ruletextsize);
   if (s.Issort) Sortrules();
   Releasesentinels();
   if (s.Ischeck) Checkrules();
-  files::DoneFDR(f);
-  driver::Checkinoutres();
 }
 
 }  // namespace rules

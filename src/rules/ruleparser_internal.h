@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
+#include "rules/ruleparser.h"
+
 namespace rules {
 
 // Parses size bytes of rule text into the rule list and closes it (head and
 // tail sentinel in place). A rule that the text leaves incomplete is not in
 // the list. A malformed text ends the run with the parse error, status 16.
 void Filerules(const uint8_t* text, uint64_t size);
-
-// The rule text of the run, loaded whole; it stays allocated after parsing.
-extern uint8_t* Ruletext;
 
 }  // namespace rules
 

@@ -2,12 +2,29 @@
 #ifndef TAVRI_WORD_INTERPRETER_H_
 #define TAVRI_WORD_INTERPRETER_H_
 
+#include <cstdint>
+
+#include "word/matchsearch.h"
+
 namespace word {
 
 // Fourth phase of a run. In each step the first rule that applies replaces
 // the leftmost occurrence of its left side by its right side; the run ends
 // after a terminating rule or when no rule applies. No step limit.
 void Interpret();
+
+// The same run a part at a time, for programs that watch it. Beginsteps
+// prepares the search for the final rule list and the current word.
+void Beginsteps();
+
+// Makes at most maxsteps steps, going on from where the last call stopped;
+// returns the steps made. Sets ended once no rule applies or a terminating
+// rule has applied; nothing is to be called after that.
+// REQUIRES: Beginsteps was called; nothing else changed the word since.
+uint64_t Makesteps(uint64_t maxsteps, bool& ended);
+
+// What the last step of Makesteps did; false when its last call made none.
+bool Laststep(Stepreport& r);
 
 }  // namespace word
 

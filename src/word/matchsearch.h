@@ -15,6 +15,16 @@ struct Matchpos {
   Chlstref Predptr;
 };
 
+// What a step did: the rule applied, its number in the rule list (from 0),
+// the position of the occurrence (from 0) and where it was before the
+// rewrite.
+struct Stepreport {
+  const rules::Rule* Rule;
+  uint32_t Ruleid;
+  uint64_t Pos;
+  Matchpos At;
+};
+
 // Direct scan for one rule: tries every node of the word from the head on.
 // Returns whether the rule applies; a rule with an empty left side always
 // does, at the head (Matchptr is then the first node, 0 for the empty word).

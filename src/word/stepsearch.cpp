@@ -821,11 +821,21 @@ uint64_t Runsteps(uint64_t maxsteps, bool& ended) {
   return Bytecolumns ? Runstepsover<true>(maxsteps, ended) : Runstepsover<false>(maxsteps, ended);
 }
 
-const rules::Rule* Laststep(Matchpos& m) {
-  m = Laststepptr;
-  if (Lastanswer == Pending::Record) return Rulebyid[Records[W.Reccnt - 1].Id];
-  if (Lastanswer == Pending::Empty) return Rulebyid[Emptyid];
-  return nullptr;
+bool Stepsearchlaststep(Stepreport& r) {
+  r.At = Laststepptr;
+  if (Lastanswer == Pending::Record) {
+    const Record& rec = Records[W.Reccnt - 1];
+    r.Ruleid = rec.Id;
+    r.Pos = rec.Start;
+  } else if (Lastanswer == Pending::Empty) {
+    r.Ruleid = Emptyid;
+    r.Pos = 0;
+  } else {
+    r.Rule = nullptr;
+    return false;
+  }
+  r.Rule = Rulebyid[r.Ruleid];
+  return true;
 }
 
 bool Stepsearchconsistent() {

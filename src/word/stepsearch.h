@@ -24,9 +24,8 @@ bool Beginstepsearch();
 // since.
 uint64_t Runsteps(uint64_t maxsteps, bool& ended);
 
-// The rule the last step of Runsteps applied and where (null if the last
-// call made no step). Tests only.
-const rules::Rule* Laststep(Matchpos& m);
+// What the last step of Runsteps did; false if the last call made no step.
+bool Stepsearchlaststep(Stepreport& r);
 
 // Checks what the search keeps of the word against the word: the
 // checkpoints, records and ring entries of positions the walk has passed
