@@ -357,8 +357,12 @@ void Loadruletext(bool readtoend) {
 }
 
 void Readrulefile() {
-  const driver::Settingsrecord& s = driver::Settings;
   Loadruletext(false);
+  Makerulelist();
+}
+
+void Makerulelist() {
+  const driver::Settingsrecord& s = driver::Settings;
   Filerules(Ruletext, Ruletextsize);
   if (s.Issort) Sortrules();
   Releasesentinels();

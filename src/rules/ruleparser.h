@@ -17,6 +17,10 @@ void Readrulefile();
 // to its end.
 void Loadruletext(bool readtoend);
 
+// The second half: parses the loaded text into the rule list, sorts it when
+// Issort and checks it when Ischeck.
+void Makerulelist();
+
 // The rule text of the run, loaded whole; it stays allocated after parsing.
 extern uint8_t* Ruletext;
 extern uint64_t Ruletextsize;  // bytes of it that were read
