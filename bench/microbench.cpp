@@ -13,7 +13,7 @@
 #include "rules/rulelist.h"
 #include "word/matchsearch.h"
 #include "word/rewrite.h"
-#include "word/stepsearch.h"
+#include "word/steploop.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 #include "wordbuild.h"
@@ -56,22 +56,22 @@ void Setup(size_t n) {
 }
 
 // Sorting steps with the incremental search; the word is rebuilt when sorted.
-void BM_Stepsearch(benchmark::State& state) {
+void BM_Steploop(benchmark::State& state) {
   Setup(static_cast<size_t>(state.range(0)));
-  word::Beginstepsearch();
+  word::Beginsteploop();
   for (auto _ : state) {
     bool ended = false;
-    word::Runsteps(1, ended);
+    word::Runsteploop(1, ended);
     if (ended) {
       state.PauseTiming();
       Setup(static_cast<size_t>(state.range(0)));
-      word::Beginstepsearch();
+      word::Beginsteploop();
       state.ResumeTiming();
     }
   }
-  word::Endstepsearch();
+  word::Endsteploop();
 }
-BENCHMARK(BM_Stepsearch)->Arg(1000)->Arg(100000);
+BENCHMARK(BM_Steploop)->Arg(1000)->Arg(100000);
 
 // The same steps with the direct scan from the head.
 void BM_Directscan(benchmark::State& state) {

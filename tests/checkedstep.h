@@ -7,7 +7,7 @@
 
 #include "rules/rulelist.h"
 #include "word/matchsearch.h"
-#include "word/stepsearch.h"
+#include "word/steploop.h"
 
 namespace testutil {
 
@@ -22,9 +22,9 @@ inline Stepcheck Checkedstep() {
   word::Matchpos want, got;
   const rules::Rule* expected = word::Findstep(want);
   bool ended = false;
-  const uint64_t made = word::Runsteps(1, ended);
+  const uint64_t made = word::Runsteploop(1, ended);
   word::Stepreport report;
-  const rules::Rule* actual = word::Stepsearchlaststep(report) ? report.Rule : nullptr;
+  const rules::Rule* actual = word::Steploopreport(report) ? report.Rule : nullptr;
   got = report.At;
   const bool over = expected == nullptr || expected->Isterm;
   if (made != (expected != nullptr ? 1u : 0u) || ended != over || expected != actual ||

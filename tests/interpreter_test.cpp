@@ -9,7 +9,8 @@
 #include "rules/rulelist.h"
 #include "word/matchsearch.h"
 #include "word/rewrite.h"
-#include "word/stepsearch.h"
+#include "word/steploop.h"
+#include "word/word_testing.h"
 #include "word/wordstore.h"
 #include "wordfixture.h"
 
@@ -21,8 +22,8 @@ using testutil::Wordtest;
 class Interpreter : public Wordtest {
  protected:
   void TearDown() override {
-    word::Endstepsearch();
-    word::Stepsearchringsize = 1024;
+    word::Endsteploop();
+    word::Stepsearchtesting.Ringsize = 1024;
     Wordtest::TearDown();
   }
   std::string Run(const std::string& w, const std::vector<Rulespec>& rs,
@@ -172,17 +173,17 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     if (model.empty()) model = "a";
     Loadword(model);
     Makerules(rs);
-    word::Stepsearchringsize = round % 2 ? 8 : 1024;
-    ASSERT_TRUE(word::Beginstepsearch());  // the interpreter's own search
+    word::Stepsearchtesting.Ringsize = round % 2 ? 8 : 1024;
+    ASSERT_TRUE(word::Beginsteploop());  // the interpreter's own search
     bool over = false;
     for (int run = 0; run < 60 && !over && model.size() <= 2000; ++run) {
       const uint64_t want = 1 + rng() % (rng() % 4 == 0 ? 200 : 5);
       const uint64_t steps = Modelsteps(model, rs, want, over);
       bool ended = false;
-      ASSERT_EQ(word::Runsteps(want, ended), steps) << "round " << round;
+      ASSERT_EQ(word::Runsteploop(want, ended), steps) << "round " << round;
       ASSERT_EQ(ended, over) << "round " << round;
       ASSERT_EQ(Dumpword(), model) << "round " << round << " run " << run;
-      ASSERT_TRUE(word::Stepsearchconsistent()) << "round " << round << " run " << run;
+      ASSERT_TRUE(word::Checksteploop()) << "round " << round << " run " << run;
     }
   }
 }

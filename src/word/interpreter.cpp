@@ -1,8 +1,10 @@
 #include "word/interpreter.h"
 
 #include "word/rewrite.h"
-#include "word/stepsearch.h"
+#include "word/steploop.h"
 
+// The steps themselves are made by the step loop (steploop.cpp); what a
+// step does to the word is in rewrite.cpp.
 namespace word {
 
 namespace {
@@ -36,16 +38,16 @@ uint64_t Directsteps(uint64_t maxsteps, bool& ended) {
 
 }  // namespace
 
-void Beginsteps() { Isdirectscan = !Beginstepsearch(); }
+void Beginsteps() { Isdirectscan = !Beginsteploop(); }
 
 uint64_t Makesteps(uint64_t maxsteps, bool& ended) {
   ended = false;
   if (Isdirectscan) return Directsteps(maxsteps, ended);
-  return Runsteps(maxsteps, ended);
+  return Runsteploop(maxsteps, ended);
 }
 
 bool Laststep(Stepreport& r) {
-  if (!Isdirectscan) return Stepsearchlaststep(r);
+  if (!Isdirectscan) return Steploopreport(r);
   r = Directlast;
   if (r.Rule == nullptr) return false;
   // The scan keeps no positions: count them (the rule list too).

@@ -23,14 +23,7 @@ void Writeoutputfile() {
   uint32_t fill = 0;
   for (Chlstref p = Fstchlstelmptr; p != 0;) {
     buf[fill++] = nodes[p].Ch;
-    // Loaded words run through consecutive nodes; guessing the next one
-    // keeps the walk from waiting for each link to load.
-    Chlstref next = nodes[p].Nextptr;
-    if (__builtin_expect(next == p + 1, 1)) {
-      p = p + 1;
-    } else {
-      p = next;
-    }
+    p = nodes[p].Nextptr;
     if (fill == blocksize) {
       files::BlockWrite(f, buf, fill);
       driver::Checkinoutres();

@@ -1,9 +1,11 @@
 // Test seam of the word subsystem: drops the word store and every block, so
-// that a test starts from the store of process start. Tests only.
+// that a test starts from the store of process start, and reaches into the
+// step loop. Tests only.
 #ifndef TAVRI_WORD_WORD_TESTING_H_
 #define TAVRI_WORD_WORD_TESTING_H_
 
 #include <cstdint>
+#include <string>
 
 namespace word {
 
@@ -11,6 +13,29 @@ void Resetwordstore();
 
 // Nodes handed out of the reserved range so far, the null node included.
 uint64_t Usednodecnt();
+
+// Settings of the step search that tests change to reach its rare paths;
+// they take effect at the next Beginsteploop.
+struct Stepsearchsettings {
+  uint64_t Ringsize;    // entries of the ring of recent positions, at least
+                        // (a power of two): a small ring loses entries
+  uint64_t Ckmaxcnt;    // checkpoints kept before every other one goes
+  bool Isclasscolumns;  // columns for classes of bytes even where a column
+                        // for every byte would fit
+};
+extern Stepsearchsettings Stepsearchtesting;  // {1024, 16384, false}
+
+// Checks everything the step loop keeps of the word against the word: the
+// walk's position, the records, segments, checkpoints and ring entries.
+bool Checksteploop();
+
+// Releases what Beginsteploop allocated.
+void Endsteploop();
+
+// The automaton as text, a line a state: its number, the rule it reports
+// with the length of its left side, its depth, and the bytes that lead to
+// other states than the start.
+std::string Dumpautomaton();
 
 }  // namespace word
 

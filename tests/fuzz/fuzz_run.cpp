@@ -20,7 +20,7 @@
 #include "rules/ruleparser_internal.h"
 #include "rules/rules_testing.h"
 #include "word/matchsearch.h"
-#include "word/stepsearch.h"
+#include "word/steploop.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 #include "checkedstep.h"
@@ -62,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rules::Releasesentinels();
   testutil::Buildword(w, wordlen);
 
-  word::Stepsearchringsize = data[0] & 1 ? 8 : 1024;
-  if (!word::Beginstepsearch()) return 0;
+  word::Stepsearchtesting.Ringsize = data[0] & 1 ? 8 : 1024;
+  if (!word::Beginsteploop()) return 0;
   uint64_t steps = 0;
   for (; steps < 2000; ++steps) {
     const testutil::Stepcheck c = testutil::Checkedstep();
@@ -74,22 +74,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
   }
-  word::Endstepsearch();
+  word::Endsteploop();
   const std::string checked = Wordstring();
 
   // The same steps again in runs of several (which take other paths than
   // single steps do) must leave the same word.
   word::Resetwordstore();
   testutil::Buildword(w, wordlen);
-  if (!word::Beginstepsearch()) std::abort();
+  if (!word::Beginsteploop()) std::abort();
   uint64_t made = 0;
   for (size_t k = 0; made < steps; ++k) {
     const uint64_t want = std::min<uint64_t>(steps - made, 1 + (k < wordlen ? w[k] : 255));
     bool ended = false;
-    if (word::Runsteps(want, ended) != want || !word::Stepsearchconsistent()) std::abort();
+    if (word::Runsteploop(want, ended) != want || !word::Checksteploop()) std::abort();
     made += want;
   }
-  word::Endstepsearch();
+  word::Endsteploop();
   if (Wordstring() != checked) std::abort();
   return 0;
 }

@@ -1,4 +1,5 @@
-#include "word/stepsearch.h"
+#include "word/steploop.h"
+#include "word/word_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,11 @@ const std::vector<Rulespec> Unarymultiplication = {
     {"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
     {"*1", "*", false},  {"*", "", false},     {"B", "1", false}};
 
-class Stepsearch : public Wordtest {
+class Steploop : public Wordtest {
  protected:
   void TearDown() override {
-    word::Stepsearchringsize = 1024;
-    word::Endstepsearch();
+    word::Stepsearchtesting.Ringsize = 1024;
+    word::Endsteploop();
     Wordtest::TearDown();
   }
 
@@ -36,13 +37,13 @@ class Stepsearch : public Wordtest {
     Setblocksize(bs);
     Loadword(w);
     Makerules(rs);
-    if (!word::Beginstepsearch()) {
+    if (!word::Beginsteploop()) {
       ADD_FAILURE() << "automaton refused";
       return -1;
     }
     for (int step = 0; step < maxsteps; ++step) {
       const testutil::Stepcheck c = testutil::Checkedstep();
-      if (c == testutil::Stepcheck::Differs || !word::Stepsearchconsistent()) {
+      if (c == testutil::Stepcheck::Differs || !word::Checksteploop()) {
         ADD_FAILURE() << "step " << step << " word " << testutil::Escape(Dumpword());
         return -1;
       }
@@ -53,7 +54,7 @@ class Stepsearch : public Wordtest {
   }
 };
 
-TEST_F(Stepsearch, Examples) {
+TEST_F(Steploop, Examples) {
   struct Case {
     std::string Word;
     std::vector<Rulespec> Rules;
@@ -75,26 +76,26 @@ TEST_F(Stepsearch, Examples) {
 }
 
 // A run of no steps changes nothing, also in the middle of a run.
-TEST_F(Stepsearch, NoStepsAskedNoneMade) {
+TEST_F(Steploop, NoStepsAskedNoneMade) {
   testutil::Resetall();
   Setblocksize(16);
   Loadword("bba");
   Makerules({{"ba", "ab", false}});
-  ASSERT_TRUE(word::Beginstepsearch());
+  ASSERT_TRUE(word::Beginsteploop());
   bool ended = true;
-  EXPECT_EQ(word::Runsteps(0, ended), 0u);
+  EXPECT_EQ(word::Runsteploop(0, ended), 0u);
   EXPECT_FALSE(ended);
-  EXPECT_EQ(word::Runsteps(1, ended), 1u);
-  EXPECT_EQ(word::Runsteps(0, ended), 0u);
+  EXPECT_EQ(word::Runsteploop(1, ended), 1u);
+  EXPECT_EQ(word::Runsteploop(0, ended), 0u);
   EXPECT_EQ(Dumpword(), "bab");
-  EXPECT_EQ(word::Runsteps(5, ended), 1u);
+  EXPECT_EQ(word::Runsteploop(5, ended), 1u);
   EXPECT_TRUE(ended);
   EXPECT_EQ(Dumpword(), "abb");
 }
 
 // Many random rule sets, words and block sizes: after every step both
 // searches name the same rule, node and predecessor.
-TEST_F(Stepsearch, AgreesWithTheDirectScan) {
+TEST_F(Steploop, AgreesWithTheDirectScan) {
   std::mt19937 rng(7);
   const std::string full("abc\0\xff", 5);
   int steps = 0;
@@ -117,7 +118,7 @@ TEST_F(Stepsearch, AgreesWithTheDirectScan) {
     std::string w = randstr(round % 10 == 0 ? 400 : 60);
     if (w.empty()) w = "a";
     uint32_t bs = std::vector<uint32_t>{16, 17, 31, 1024}[rng() % 4];
-    word::Stepsearchringsize = round % 2 ? 8 : 1024;  // small rings lose entries
+    word::Stepsearchtesting.Ringsize = round % 2 ? 8 : 1024;  // small rings lose entries
     int n = Compare(w, rs, bs, 400, 3000);
     ASSERT_GE(n, 0) << "round " << round;
     steps += n;
@@ -127,10 +128,10 @@ TEST_F(Stepsearch, AgreesWithTheDirectScan) {
 
 // Words much longer than the ring: the walk has to go back to checkpoints
 // and restore entries from the records' copies.
-TEST_F(Stepsearch, WordsLongerThanTheRing) {
+TEST_F(Steploop, WordsLongerThanTheRing) {
   std::mt19937 rng(11);
   for (uint64_t ring : {8u, 64u, 1024u}) {
-    word::Stepsearchringsize = ring;
+    word::Stepsearchtesting.Ringsize = ring;
     std::string w;
     for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
     EXPECT_GE(Compare(w, {{"ba", "ab", false}}, 64, 1000000, 100000), 20000) << ring;
@@ -151,11 +152,11 @@ TEST_F(Stepsearch, WordsLongerThanTheRing) {
 // The same long words in runs of many steps, which take the loop's own
 // paths (rule 0 rewritten in a loop of its own, with the checkpoints it
 // makes and the backing up to them), against a string model after each run.
-TEST_F(Stepsearch, LongRunsAgreeWithAStringModel) {
+TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
   std::mt19937 rng(13);
   const std::vector<Rulespec> sort = {{"ba", "ab", false}};
   for (uint64_t ring : {8u, 64u, 1024u}) {
-    word::Stepsearchringsize = ring;
+    word::Stepsearchtesting.Ringsize = ring;
     std::string w;
     for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
     struct Case {
@@ -167,7 +168,7 @@ TEST_F(Stepsearch, LongRunsAgreeWithAStringModel) {
       Setblocksize(64);
       Loadword(c.Word);
       Makerules(c.Rules);
-      ASSERT_TRUE(word::Beginstepsearch());
+      ASSERT_TRUE(word::Beginsteploop());
       std::string model = c.Word;
       bool over = false;
       uint64_t total = 0;
@@ -175,10 +176,10 @@ TEST_F(Stepsearch, LongRunsAgreeWithAStringModel) {
         const uint64_t want = 1 + rng() % 3000;
         const uint64_t steps = Modelsteps(model, c.Rules, want, over);
         bool ended = false;
-        ASSERT_EQ(word::Runsteps(want, ended), steps) << ring;
+        ASSERT_EQ(word::Runsteploop(want, ended), steps) << ring;
         ASSERT_EQ(ended, over) << ring;
         ASSERT_EQ(Dumpword(), model) << ring << " after " << total + steps << " steps";
-        ASSERT_TRUE(word::Stepsearchconsistent()) << ring << " after " << total + steps;
+        ASSERT_TRUE(word::Checksteploop()) << ring << " after " << total + steps;
         total += steps;
       }
       EXPECT_GT(total, 3000u);

@@ -1,0 +1,192 @@
+// What the step search keeps of the word between steps: where its walk
+// over the word stands, the records it found, the segments of the unread
+// word with a bound on the rules that can end there, checkpoints to walk
+// again from, and a ring of the nodes and states of recent positions.
+//
+// A position is the index of a character in the word as it is now, from 0.
+// rep(q) is the lowest rule number whose left side ends at position q (None
+// if none): what the automaton reports after reading position q. The answer
+// of a step is the lowest rule number r that occurs, at the first position
+// where rep(q) = r, unless the rule with the empty left side (number
+// Emptyid) comes first.
+//
+// Invariants: they hold between two calls of the step loop and each time
+// its walk is about to read the next position; a rewrite breaks them and
+// Resumewalk (with Shiftsegments before it) restores them.
+//
+//  1. W.Pos is the position of the next character to read and W.Nextnode
+//     its node (0 past the end of the word); W.Row is the automaton's state
+//     after reading positions 0 .. W.Pos - 1.
+//  2. Records[0 .. W.Reccnt) are the positions q < W.Pos where rep(q) is
+//     lower than at every position before q, by ascending End = q: so their
+//     rule numbers fall strictly. Each names its occurrence: Start, the
+//     node there, the node before (0 at the head) and the state before.
+//  3. W.Lastid is the rule number of the last record (None without one).
+//     W.Postmin is at most rep(q) for every q after the last record and
+//     before W.Pos, and at least W.Lastid.
+//  4. The word from W.Pos on is covered by Segs[0 .. W.Segcnt): segment i
+//     ends before End + W.Globalshift (modulo 2^64) and begins where
+//     segment i + 1 ends, the top one (Segcnt - 1) at W.Pos or before; for
+//     every position q in segment i, rep(q) >= Bound. Ends fall and bounds
+//     rise strictly from the bottom (0) to the top, except that segments
+//     ending at or before W.Pos may stay on top until the walk drops them;
+//     the bottom one ends beyond any word. So the bound on top bounds the
+//     whole unread word: once min(W.Lastid, Emptyid) is not above it, that
+//     is the answer.
+//  5. Checkpoints[0 .. Ckcnt) stand at ascending positions, the first at
+//     the head, each less than Ckinterval after the one before, the last
+//     no more than Ckinterval before W.Pos (it may lie ahead of W.Pos after
+//     the walk went back). Each holds the node at its position (but the
+//     head's, which is read from Fstchlstelmptr) and the state before it.
+//     The walk adds one on reaching the last one's position + Ckinterval.
+//  6. An entry of the ring tagged with a position below W.Pos holds the
+//     node at that position and the state before it.
+//
+// Why a rewrite at s leaves most of this intact: positions before s keep
+// their characters, nodes and states, so records, checkpoints and ring
+// entries below s stay. An occurrence that is new after the rewrite
+// overlaps the rewritten characters, so it ends before s + R + Maxleft - 1
+// (R the length of the right side, Maxleft the longest left side); beyond
+// that, occurrences are old ones, and bounds known of them stay true.
+#ifndef TAVRI_WORD_WALKMEMORY_H_
+#define TAVRI_WORD_WALKMEMORY_H_
+
+#include <cstdint>
+
+#include "word/automaton.h"
+#include "word/wordstore.h"
+
+namespace word {
+
+constexpr uint64_t Nopos = ~uint64_t{0};
+constexpr uint64_t Neverend = uint64_t{1} << 62;  // beyond any word
+
+struct Ringelm {
+  uint64_t Pos;   // the position this entry is for
+  Chlstref Node;  // the node at that position
+  uint32_t Row;   // automaton state before it
+};
+
+struct Record {
+  uint32_t Id;        // rule number
+  Chlstref Matchptr;  // first node of the occurrence
+  Chlstref Predptr;   // node before it, 0 at the head
+  uint32_t Row;       // automaton state before the first node
+  uint64_t Start;     // position of the first node
+  uint64_t End;       // position of the last node
+};
+
+struct Checkpoint {
+  uint64_t Pos;
+  Chlstref Node;  // node at Pos; unused at the head
+  uint32_t Row;   // automaton state before Pos
+};
+
+struct Segment {
+  uint64_t End;    // add Globalshift for the position
+  uint32_t Bound;  // no rule below this ends in the segment
+};
+
+struct Walkstate {
+  uint64_t Pos;          // position of Nextnode
+  Chlstref Nextnode;     // next node to read, 0 at the end
+  uint32_t Row;          // automaton state before Nextnode
+  uint32_t Lastid;       // rule number of the last record
+  uint32_t Postmin;      // bound on the reports since the last record
+  uint32_t Reccnt;       // records kept
+  uint32_t Segcnt;       // segments of the unread word
+  uint64_t Globalshift;  // added to every segment's End, wrapping
+};
+
+extern Walkstate W;
+extern Ringelm* Ring;
+extern uint64_t Ringmask;  // ring entries - 1, a power of two less one
+extern Record* Records;
+extern Segment* Segs;
+extern Checkpoint* Checkpoints;
+extern uint64_t Ckcnt;
+extern uint64_t Ckinterval;
+
+// The loops' copies of the pointers to the word and the walk's memory:
+// a store of a character may alias any global, so a loop loads them once.
+struct Walkview {
+  Chlstelm* Nodes;
+  const uint32_t* Table;
+  Ringelm* Ring;
+  uint64_t Ringmask;
+  Record* Records;
+};
+
+inline Walkview Viewwalk() { return {Nodebase, Table, Ring, Ringmask, Records}; }
+
+// Allocates the memory of a walk: a ring of at least ringsize entries (a
+// power of two), room for reccnt records and segcnt segments.
+void Beginwalkmemory(uint64_t ringsize, uint32_t reccnt, uint32_t segcnt);
+void Endwalkmemory();
+
+// Puts the walk at the head of the word, knowing nothing of it.
+void Restartwalk();
+
+// Adds a checkpoint at pos, the walk's position; beyond a number of them,
+// every other one goes and Ckinterval doubles.
+void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row);
+
+// Where an occurrence starting at start lies: its first node, the node
+// before and the state before it, from the ring (the head needs none).
+// Returns false when the ring has lost them.
+inline bool Locate(const Walkview& v, uint64_t start, Chlstref& match, Chlstref& pred,
+                   uint32_t& row) {
+  if (__builtin_expect(start == 0, 0)) {
+    match = Fstchlstelmptr;
+    pred = 0;
+    row = 0;
+    return true;
+  }
+  const Ringelm& at = v.Ring[start & v.Ringmask];
+  const Ringelm& before = v.Ring[(start - 1) & v.Ringmask];
+  if (at.Pos != start || before.Pos != start - 1) return false;
+  match = at.Node;
+  pred = before.Node;
+  row = at.Row;
+  return true;
+}
+
+// Pushes a record of rule id, whose left side is len long, for an
+// occurrence at start.
+inline void Keeprecord(const Walkview& v, Walkstate& w, uint32_t id, uint32_t len,
+                       Chlstref match, Chlstref pred, uint32_t row, uint64_t start) {
+  v.Records[w.Reccnt++] = {id, match, pred, row, start, start + len - 1};
+}
+
+// Checkpoints at pos and after go (but the head's): a rewrite at pos has
+// changed what they hold.
+inline void Dropcheckpointsfrom(uint64_t pos) {
+  while (Ckcnt > 1 && Checkpoints[Ckcnt - 1].Pos >= pos) --Ckcnt;
+}
+
+// The walk goes on at position pos, at node (the node there) in state row;
+// records that end at or after pos go.
+inline void Resumewalk(const Walkview& v, Walkstate& w, uint64_t pos, Chlstref node,
+                       uint32_t row) {
+  while (w.Reccnt > 0 && v.Records[w.Reccnt - 1].End >= pos) --w.Reccnt;
+  w.Lastid = w.Reccnt > 0 ? v.Records[w.Reccnt - 1].Id : None;
+  w.Postmin = w.Lastid;  // reports after that record are not below it
+  w.Pos = pos;
+  w.Nextnode = node;
+  w.Row = row;
+}
+
+// After the rewrite of an occurrence at s of l characters by r, before the
+// walk resumes at s: what the walk knew of the word beyond moves along, and
+// new occurrences may end anywhere before dirtyend.
+void Shiftsegments(Walkstate& w, uint32_t l, uint32_t r, uint64_t dirtyend);
+
+// Goes back to the last checkpoint at or before pos and walks on from
+// there: what lies between is unchanged.
+// REQUIRES: the bound on top is 0, so the walk reads at least as far as it
+// had.
+void Gobackbefore(Walkstate& w, uint64_t pos);
+
+}  // namespace word
+
+#endif  // TAVRI_WORD_WALKMEMORY_H_
