@@ -23,7 +23,6 @@ class Interpreter : public Wordtest {
  protected:
   void TearDown() override {
     word::Endsteploop();
-    word::Stepsearchtesting.Ringsize = 1024;
     Wordtest::TearDown();
   }
   std::string Run(const std::string& w, const std::vector<Rulespec>& rs,
@@ -173,7 +172,7 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     if (model.empty()) model = "a";
     Loadword(model);
     Makerules(rs);
-    word::Stepsearchtesting.Ringsize = round % 2 ? 8 : 1024;
+    Varysearch(round);
     ASSERT_TRUE(word::Beginsteploop());  // the interpreter's own search
     bool over = false;
     for (int run = 0; run < 60 && !over && model.size() <= 2000; ++run) {
@@ -184,6 +183,57 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
       ASSERT_EQ(ended, over) << "round " << round;
       ASSERT_EQ(Dumpword(), model) << "round " << round << " run " << run;
       ASSERT_TRUE(word::Checksteploop()) << "round " << round << " run " << run;
+    }
+  }
+}
+
+// Step by step through the interface for programs that watch a run: each
+// step names the rule (by its place in the list) and the position that the
+// plain model finds, also for a rule set too large for the automaton.
+TEST_F(Interpreter, StepByStepReportsRuleAndPosition) {
+  const std::string huge(70000, 'q');  // longer than the automaton takes
+  struct Case {
+    std::string Word;
+    std::vector<Rulespec> Rules;
+  } cases[] = {
+      {"bbbababaabab", {{"ba", "ab", false}}},
+      {"abcabc", {{"zz", "", false}, {"bc", "", false}, {"", "x", true}}},
+      {"111*11", testutil::Unarymultiplication()},
+      {"bbbababaabab", {{huge, "", false}, {"ba", "ab", false}}},
+      {"abcabc", {{"bc", "", false}, {huge, "", false}, {"", "x", true}}},
+  };
+  for (const Case& c : cases) {
+    testutil::Resetall();
+    Setblocksize(16);
+    Loadword(c.Word);
+    Makerules(c.Rules);
+    word::Beginsteps();
+    std::string model = c.Word;
+    for (bool over = false; !over;) {
+      // The model's step: the first rule that occurs, where it occurs first.
+      size_t which = c.Rules.size(), at = 0;
+      for (size_t i = 0; i < c.Rules.size() && which == c.Rules.size(); ++i) {
+        at = model.find(c.Rules[i].Left);
+        if (at != std::string::npos) which = i;
+      }
+      bool ended = false;
+      const uint64_t made = word::Makesteps(1, ended);
+      word::Stepreport r;
+      const bool stepped = word::Laststep(r);
+      if (which == c.Rules.size()) {
+        EXPECT_EQ(made, 0u);
+        EXPECT_FALSE(stepped);
+        EXPECT_TRUE(ended);
+        break;
+      }
+      ASSERT_EQ(made, 1u);
+      ASSERT_TRUE(stepped);
+      EXPECT_EQ(r.Ruleid, which) << model;
+      EXPECT_EQ(r.Pos, at) << model;
+      model.replace(at, c.Rules[which].Left.size(), c.Rules[which].Right);
+      EXPECT_EQ(Dumpword(), model);
+      over = c.Rules[which].Isterm;
+      EXPECT_EQ(ended, over);
     }
   }
 }

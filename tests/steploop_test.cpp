@@ -16,15 +16,9 @@ namespace {
 using testutil::Rulespec;
 using testutil::Wordtest;
 
-// Multiplies two numbers in unary ("111*11" gives "111111").
-const std::vector<Rulespec> Unarymultiplication = {
-    {"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
-    {"*1", "*", false},  {"*", "", false},     {"B", "1", false}};
-
 class Steploop : public Wordtest {
  protected:
   void TearDown() override {
-    word::Stepsearchtesting.Ringsize = 1024;
     word::Endsteploop();
     Wordtest::TearDown();
   }
@@ -66,7 +60,7 @@ TEST_F(Steploop, Examples) {
        {{"A0", "1B", false}, {"A1", "1H", true}, {"B0", "0C", false}, {"B1", "1B", false},
         {"0C0", "C01", false}, {"1C0", "C11", false}, {"0C1", "A01", false},
         {"1C1", "A11", false}}},
-      {"111*1111", Unarymultiplication},
+      {"111*1111", testutil::Unarymultiplication()},
       {"xyz", {{"q", "r", false}, {"", "ab", true}}},
       {"aaaa", {{"", "x", true}}},
       {"ab", {{"ab", "", false}, {"", "", true}}},
@@ -118,7 +112,7 @@ TEST_F(Steploop, AgreesWithTheDirectScan) {
     std::string w = randstr(round % 10 == 0 ? 400 : 60);
     if (w.empty()) w = "a";
     uint32_t bs = std::vector<uint32_t>{16, 17, 31, 1024}[rng() % 4];
-    word::Stepsearchtesting.Ringsize = round % 2 ? 8 : 1024;  // small rings lose entries
+    Varysearch(round);
     int n = Compare(w, rs, bs, 400, 3000);
     ASSERT_GE(n, 0) << "round " << round;
     steps += n;
@@ -126,12 +120,18 @@ TEST_F(Steploop, AgreesWithTheDirectScan) {
   EXPECT_GT(steps, 100000);  // the rounds did make many steps
 }
 
+// Ring sizes, checkpoint caps and column layouts for the long tests: a
+// small ring loses entries, a low cap thins the checkpoints out.
+const word::Stepsearchsettings Longsettings[] = {
+    {8, 16384, false}, {64, 4, true}, {1024, 16384, false}};
+
 // Words much longer than the ring: the walk has to go back to checkpoints
-// and restore entries from the records' copies.
+// for what the ring has lost.
 TEST_F(Steploop, WordsLongerThanTheRing) {
   std::mt19937 rng(11);
-  for (uint64_t ring : {8u, 64u, 1024u}) {
-    word::Stepsearchtesting.Ringsize = ring;
+  for (const word::Stepsearchsettings& st : Longsettings) {
+    word::Stepsearchtesting = st;
+    const uint64_t ring = st.Ringsize;
     std::string w;
     for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
     EXPECT_GE(Compare(w, {{"ba", "ab", false}}, 64, 1000000, 100000), 20000) << ring;
@@ -155,14 +155,16 @@ TEST_F(Steploop, WordsLongerThanTheRing) {
 TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
   std::mt19937 rng(13);
   const std::vector<Rulespec> sort = {{"ba", "ab", false}};
-  for (uint64_t ring : {8u, 64u, 1024u}) {
-    word::Stepsearchtesting.Ringsize = ring;
+  for (const word::Stepsearchsettings& st : Longsettings) {
+    word::Stepsearchtesting = st;
+    const uint64_t ring = st.Ringsize;
     std::string w;
     for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
     struct Case {
       std::string Word;
-      const std::vector<Rulespec>& Rules;
-    } cases[] = {{w, sort}, {std::string(60, '1') + "*" + std::string(60, '1'), Unarymultiplication}};
+      const std::vector<Rulespec> Rules;
+    } cases[] = {{w, sort},
+                 {std::string(60, '1') + "*" + std::string(60, '1'), testutil::Unarymultiplication()}};
     for (const Case& c : cases) {
       testutil::Resetall();
       Setblocksize(64);
@@ -184,6 +186,28 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
       }
       EXPECT_GT(total, 3000u);
     }
+  }
+}
+
+// The automaton of a small rule set, state by state, the same in both
+// column layouts: "ab" ends at state 2, which also takes the edge on c of
+// its failure state, "b".
+TEST_F(Steploop, AutomatonOfASmallRuleSet) {
+  for (bool classes : {false, true}) {
+    word::Stepsearchtesting.Isclasscolumns = classes;
+    testutil::Resetall();
+    Setblocksize(16);
+    Loadword("x");
+    Makerules({{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"", "", true}});
+    ASSERT_TRUE(word::Beginsteploop());
+    EXPECT_EQ(word::Dumpautomaton(),
+              "0 rep=- depth=0: a>1 b>3\n"
+              "1 rep=- depth=1: a>1 b>2\n"
+              "2 rep=0/2 depth=2: a>1 b>3 c>4\n"
+              "3 rep=2/1 depth=1: a>1 b>3 c>4\n"
+              "4 rep=1/2 depth=2: a>1 b>3\n")
+        << "classes " << classes;
+    word::Endsteploop();
   }
 }
 

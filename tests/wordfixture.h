@@ -14,6 +14,7 @@
 #include "rules/rulelist.h"
 #include "testutil.h"
 #include "word/inputloader.h"
+#include "word/word_testing.h"
 #include "word/wordstore.h"
 
 namespace testutil {
@@ -24,10 +25,27 @@ struct Rulespec {
   bool Isterm;
 };
 
+// Multiplies two numbers in unary ("111*11" gives "111111").
+inline std::vector<Rulespec> Unarymultiplication() {
+  return {{"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
+          {"*1", "*", false},  {"*", "", false},     {"B", "1", false}};
+}
+
 class Wordtest : public ::testing::Test {
  protected:
   void SetUp() override { Resetall(); }
-  void TearDown() override { Resetall(); }
+  void TearDown() override {
+    word::Stepsearchtesting = word::Stepsearchdefaults;
+    Resetall();
+  }
+
+  // Settings of the step search for a round of a differential test: small
+  // rings lose entries, classes of bytes take the other column layout, a
+  // low cap keeps thinning the checkpoints out.
+  static void Varysearch(uint32_t round) {
+    word::Stepsearchtesting = {round % 2 ? 8u : 1024u, round % 3 == 0 ? 4u : 16384u,
+                               round % 5 < 2};
+  }
 
   void Setblocksize(uint32_t n) { driver::Settings.Chbufelmnum = n; }
 

@@ -16,6 +16,7 @@
 // nothing but the walk's position.
 #include "word/steploop.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "driver/heap.h"
@@ -43,6 +44,26 @@ constexpr uint32_t Maxleftlimit = 1u << 16;
 constexpr uint64_t Shortwalk = 64;
 
 uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+// Builds with the sanitizers check the loop's invariants after every step,
+// so that one broken fails at once rather than as a hang or a wrong word
+// much later. The check reads the whole word: large words are left out.
+#ifdef TAVRI_CHECK_STEPS
+constexpr bool Ischecksteps = true;
+#else
+constexpr bool Ischecksteps = false;
+#endif
+
+[[gnu::noinline]] void Assertsteploop(const Walkstate& w) {
+  if (Usednodecnt() > (uint64_t{1} << 16)) return;
+  const Walkstate saved = W;
+  W = w;
+  if (!Checksteploop()) {
+    std::fputs("step loop: invariant broken\n", stderr);
+    std::abort();
+  }
+  W = saved;
+}
 
 // Where new occurrences can end after a rewrite at s by r characters:
 // before the returned position.
@@ -143,6 +164,7 @@ template <bool Isbytewide>
       nextck = Lastcheckpoint() + ckinterval;
     }
     Resumewalk(v, w, start, match, row);
+    if constexpr (Ischecksteps) Assertsteploop(w);
     if (--left == 0) break;
     // The walk to the next one.
     uint8_t ch = side0;  // rather than wait for the store
@@ -170,6 +192,7 @@ template <bool Isbytewide>
 leave:
   walk = w;
   if (lost != Nopos) Gobackbefore(walk, lost);
+  if constexpr (Ischecksteps) Assertsteploop(walk);
   return steps - left;
 }
 
@@ -233,6 +256,7 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         const uint64_t start = w.Pos - v.Table[w.Row + Rowleftlen];
         if (!Locate(v, start, freshmatch, freshpred, freshrow)) {
           Gobackbefore(w, start - 1);
+          if constexpr (Ischecksteps) Assertsteploop(w);
           fresh = false;
           break;
         }
@@ -310,6 +334,7 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
       at = pred != 0 ? v.Nodes[pred].Nextptr : Fstchlstelmptr;
     }
     Resumewalk(v, w, s, at, row);
+    if constexpr (Ischecksteps) Assertsteploop(w);
     --left;
     if (rule->Isterm) {
       ended = true;

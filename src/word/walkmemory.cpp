@@ -8,7 +8,8 @@
 
 namespace word {
 
-Walkstate W = {0, 0, 0, None, None, 0, 0, 0};
+Walkstate W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
+               .Reccnt = 0, .Segcnt = 0, .Globalshift = 0};
 Ringelm* Ring = nullptr;
 uint64_t Ringmask = 0;
 Record* Records = nullptr;
@@ -17,7 +18,7 @@ Checkpoint* Checkpoints = nullptr;
 uint64_t Ckcnt = 0;
 uint64_t Ckinterval = 0;
 
-Stepsearchsettings Stepsearchtesting = {1024, uint64_t{1} << 14, false};
+Stepsearchsettings Stepsearchtesting = Stepsearchdefaults;
 
 namespace {
 
@@ -34,6 +35,7 @@ void Beginwalkmemory(uint64_t ringsize, uint32_t reccnt, uint32_t segcnt) {
   // refill the ring's entries back to there.
   Ckinterval = ringsize / 2;
   Ckcap = 64;
+  if (Ckcap > Stepsearchtesting.Ckmaxcnt) Ckcap = Stepsearchtesting.Ckmaxcnt < 2 ? 2 : Stepsearchtesting.Ckmaxcnt;
   Checkpoints = static_cast<Checkpoint*>(driver::Getheapmemory(Ckcap * sizeof(Checkpoint)));
   Records = static_cast<Record*>(driver::Getheapmemory(reccnt * sizeof(Record)));
   Segs = static_cast<Segment*>(driver::Getheapmemory(segcnt * sizeof(Segment)));
@@ -49,7 +51,8 @@ void Endwalkmemory() {
   Records = nullptr;
   Segs = nullptr;
   Ckcnt = Ckcap = 0;
-  W = {0, 0, 0, None, None, 0, 0, 0};
+  W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
+       .Reccnt = 0, .Segcnt = 0, .Globalshift = 0};
 }
 
 void Restartwalk() {

@@ -23,7 +23,8 @@ struct Stepsearchsettings {
   bool Isclasscolumns;  // columns for classes of bytes even where a column
                         // for every byte would fit
 };
-extern Stepsearchsettings Stepsearchtesting;  // {1024, 16384, false}
+constexpr Stepsearchsettings Stepsearchdefaults = {1024, 16384, false};
+extern Stepsearchsettings Stepsearchtesting;  // Stepsearchdefaults at start
 
 // Checks everything the step loop keeps of the word against the word: the
 // walk's position, the records, segments, checkpoints and ring entries.

@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rules::Releasesentinels();
   testutil::Buildword(w, wordlen);
 
-  word::Stepsearchtesting.Ringsize = data[0] & 1 ? 8 : 1024;
+  // Small rings lose entries; class columns and a low checkpoint cap take
+  // the other paths.
+  word::Stepsearchtesting = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u,
+                             (data[0] & 4) != 0};
   if (!word::Beginsteploop()) return 0;
   uint64_t steps = 0;
   for (; steps < 2000; ++steps) {
