@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "word/matchsearch.h"
+#include "word/walkmemory.h"
 #include "checkedstep.h"
 #include "wordfixture.h"
 
@@ -191,23 +192,64 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
 
 // The automaton of a small rule set, state by state, the same in both
 // column layouts: "ab" ends at state 2, which also takes the edge on c of
-// its failure state, "b".
+// its failure state, "b"; every state goes to state 5 on a line feed.
 TEST_F(Steploop, AutomatonOfASmallRuleSet) {
   for (bool classes : {false, true}) {
     word::Stepsearchtesting.Isclasscolumns = classes;
     testutil::Resetall();
     Setblocksize(16);
     Loadword("x");
-    Makerules({{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"", "", true}});
+    Makerules({{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"\n", "", false},
+               {"", "", true}});
     ASSERT_TRUE(word::Beginsteploop());
     EXPECT_EQ(word::Dumpautomaton(),
-              "0 rep=- depth=0: a>1 b>3\n"
-              "1 rep=- depth=1: a>1 b>2\n"
-              "2 rep=0/2 depth=2: a>1 b>3 c>4\n"
-              "3 rep=2/1 depth=1: a>1 b>3 c>4\n"
-              "4 rep=1/2 depth=2: a>1 b>3\n")
+              "0 rep=- depth=0: #10>5 a>1 b>3\n"
+              "1 rep=- depth=1: #10>5 a>1 b>2\n"
+              "2 rep=0/2 depth=2: #10>5 a>1 b>3 c>4\n"
+              "3 rep=2/1 depth=1: #10>5 a>1 b>3 c>4\n"
+              "4 rep=1/2 depth=2: #10>5 a>1 b>3\n"
+              "5 rep=3/1 depth=1: #10>5 a>1 b>3\n")
         << "classes " << classes;
     word::Endsteploop();
+  }
+}
+
+// The consistency check fails on each kind of damage to what the loop
+// keeps, and passes again once it is undone.
+TEST_F(Steploop, CheckFindsDamage) {
+  testutil::Resetall();
+  Setblocksize(16);
+  Loadword("abcabcbacbabcbbcaab");
+  Makerules({{"cb", "bc", false}, {"ca", "ac", false}, {"ab", "ab", true}});
+  word::Stepsearchtesting = {8, 16384, false};
+  ASSERT_TRUE(word::Beginsteploop());
+  bool ended = false;
+  ASSERT_EQ(word::Runsteploop(4, ended), 4u);
+  ASSERT_TRUE(word::Checksteploop());
+  ASSERT_GT(word::W.Reccnt, 0u);
+  ASSERT_GT(word::Ckcnt, 1u);
+  uint64_t ringentry = 0;  // one below the walk
+  while (word::Ring[ringentry].Pos >= word::W.Pos) ++ringentry;
+  struct Damage {
+    const char* What;
+    uint32_t* Field;
+    uint32_t Value;
+  } damages[] = {
+      {"the walk's state", &word::W.Row, word::W.Row + 1},
+      {"the last record's id", &word::W.Lastid, word::W.Lastid + 1},
+      {"a record's node before", &word::Records[0].Predptr, word::Records[0].Predptr + 1},
+      {"a record's state", &word::Records[0].Row, word::Records[0].Row + 1},
+      {"the bound on the reports after the last record", &word::W.Postmin, word::None - 1},
+      {"the bound of the segment on top", &word::Segs[word::W.Segcnt - 1].Bound, word::None - 1},
+      {"a checkpoint's node", &word::Checkpoints[1].Node, word::Checkpoints[1].Node + 1},
+      {"a ring entry's node", &word::Ring[ringentry].Node, word::Ring[ringentry].Node + 1},
+  };
+  for (const Damage& d : damages) {
+    const uint32_t kept = *d.Field;
+    *d.Field = d.Value;
+    EXPECT_FALSE(word::Checksteploop()) << d.What;
+    *d.Field = kept;
+    EXPECT_TRUE(word::Checksteploop()) << d.What;
   }
 }
 
