@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -33,10 +36,32 @@ inline std::vector<Rulespec> Unarymultiplication() {
 
 class Wordtest : public ::testing::Test {
  protected:
-  void SetUp() override { Resetall(); }
+  void SetUp() override {
+    Resetall();
+    Startwatchdog();
+  }
   void TearDown() override {
+    ::alarm(0);
     word::Stepsearchtesting = word::Stepsearchdefaults;
     Resetall();
+  }
+
+  // A search that no longer ends fails the test here, long before the
+  // test runner's own limit.
+  static void Startwatchdog() {
+#ifdef TAVRI_SANITIZE
+    constexpr unsigned Watchdogseconds = 240;
+#else
+    constexpr unsigned Watchdogseconds = 60;
+#endif
+    struct sigaction sa = {};
+    sa.sa_handler = [](int) {
+      static const char text[] = "word test: no end after the watchdog's time, a hang\n";
+      (void)!::write(2, text, sizeof text - 1);
+      ::_exit(3);
+    };
+    ::sigaction(SIGALRM, &sa, nullptr);
+    ::alarm(Watchdogseconds);
   }
 
   // Settings of the step search for a round of a differential test: small

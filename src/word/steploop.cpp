@@ -125,13 +125,13 @@ uint64_t Lastcheckpoint() { return Checkpoints[Ckcnt - 1].Pos; }
 // Steps of rule 0, whose sides are of one length and which does not end
 // the run. The first rewrites the occurrence at start (node match, the node
 // before pred, state row before it), which the caller found to be the
-// answer, with the segment on top ending after where the rewrite can make
-// occurrences end (start + length + Maxleft - 1). After each rewrite the
-// walk resumes at start and goes on within the top segment, whose bound is
-// 0 (so only rule 0 is the answer at once, wherever it occurs first). Equal
-// lengths shift nothing, so the segments stay as they are, and another
-// occurrence of rule 0 is rewritten here when it starts early enough for
-// its dirty part to end before the top segment does. Anything else leaves
+// answer, with the segment on top reaching as far as the rewrite can make
+// occurrences end (before start + length + Maxleft - 1). After each rewrite
+// the walk resumes at start and goes on within the top segment, whose
+// bound is 0 (so only rule 0 is the answer at once, wherever it occurs
+// first). Equal lengths shift nothing, so the segments stay as they are,
+// and another occurrence of rule 0 is rewritten here when it starts early
+// enough for that part to lie within the top segment too. Anything else leaves
 // the walk before a node it has not read, or with a record of rule 0 kept
 // as its last; the caller goes on from there. Returns the steps made, at
 // most left.
@@ -146,8 +146,8 @@ template <bool Isbytewide>
   const uint32_t len = rule0->Leftlen;
   if (len == 0) __builtin_unreachable();  // rule 0 is in the automaton
   const uint64_t topend = Segs[w.Segcnt - 1].End + w.Globalshift;
+  // After a rewrite at start, new occurrences end before start + span.
   const uint64_t span = len + Maxleft - 1;
-  const uint64_t startbound = topend > span ? topend - span : 0;
   uint64_t ckinterval = Ckinterval;
   uint64_t nextck = Lastcheckpoint() + ckinterval;
   const uint64_t steps = left;
@@ -178,7 +178,7 @@ template <bool Isbytewide>
         lost = start - 1;
         goto leave;
       }
-      if (id == 0 && start < startbound) {
+      if (id == 0 && start + span <= topend) {
         row = recrow;
         break;  // the next step
       }
@@ -264,7 +264,7 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         w.Postmin = None;
         fresh = true;
         freshstart = start;
-        if (id == quickid && Segs[w.Segcnt - 1].End + w.Globalshift > start + quicklen + maxleft - 1) {
+        if (id == quickid && start + quicklen + maxleft - 1 <= Segs[w.Segcnt - 1].End + w.Globalshift) {
           const uint64_t made = Quicksteps<Isbytewide>(w, left, start, freshmatch, freshpred, freshrow);
           left -= made;
           if (left == 0) goto done;

@@ -1,5 +1,6 @@
 #include "word/walkmemory.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -101,6 +102,14 @@ void Gobackbefore(Walkstate& w, uint64_t pos) {
   uint64_t i = Ckcnt - 1;
   while (Checkpoints[i].Pos > pos) --i;  // the head is at 0
   const Checkpoint& ck = Checkpoints[i];
+#ifdef TAVRI_CHECK_STEPS
+  if (ck.Pos > pos || Segs[w.Segcnt - 1].Bound != 0) {
+    // Walking on from there would not reach pos again, or would stop
+    // before the records it drops are found again: it would never end.
+    std::fputs("step loop: going back where it cannot go on\n", stderr);
+    std::abort();
+  }
+#endif
   Resumewalk(Viewwalk(), w, ck.Pos, ck.Pos == 0 ? Fstchlstelmptr : ck.Node, ck.Row);
 }
 
