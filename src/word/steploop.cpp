@@ -54,14 +54,16 @@ constexpr bool Ischecksteps = true;
 constexpr bool Ischecksteps = false;
 #endif
 
+[[noreturn, gnu::noinline]] void Failcheck(const char* what) {
+  std::fprintf(stderr, "step loop: %s\n", what);
+  std::abort();
+}
+
 [[gnu::noinline]] void Assertsteploop(const Walkstate& w) {
   if (Usednodecnt() > (uint64_t{1} << 16)) return;
   const Walkstate saved = W;
   W = w;
-  if (!Checksteploop()) {
-    std::fputs("step loop: invariant broken\n", stderr);
-    std::abort();
-  }
+  if (!Checksteploop()) Failcheck("invariant broken");
   W = saved;
 }
 
@@ -240,6 +242,9 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         break;
       }
       const uint64_t stop = Segs[w.Segcnt - 1].End + w.Globalshift;
+      if constexpr (Ischecksteps) {
+        if (stop <= w.Pos) Failcheck("the segment on top has ended");
+      }
       // The inner loop runs until the answer is known or the bound changes.
       while (w.Nextnode != 0 && w.Pos < stop) {
         const uint8_t ch = w.Nextnode == startnode ? startch : v.Nodes[w.Nextnode].Ch;
