@@ -27,6 +27,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vim/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
 
+# For tests/check_package.sh: what the package must hold.
+file(WRITE "${PROJECT_BINARY_DIR}/package-facts.txt"
+  "programs=${TAVRI_PROGRAMS}\nversion=${PROJECT_VERSION}\n")
+
 # The Debian package. The binaries are linked statically, so the package
 # depends on nothing.
 set(CPACK_PACKAGE_NAME tavri)
