@@ -101,7 +101,7 @@ std::vector<std::string> Complete(const testutil::Tempdir& dir, const std::strin
   return lines;
 }
 
-std::vector<std::string> Sortedwords(const std::string& line) {
+std::vector<std::string> Splitsorted(const std::string& line) {
   std::vector<std::string> res;
   std::istringstream in(line);
   for (std::string w; in >> w;) res.push_back(w);
@@ -117,7 +117,7 @@ void Checkcases(const std::vector<std::string>& lines) {
     for (const std::string& w : c.Words) line += " [" + w + "]";
     std::vector<std::string> want = c.Offered;
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(Sortedwords(lines[i]), want) << "completing" << line;
+    EXPECT_EQ(Splitsorted(lines[i]), want) << "completing" << line;
   }
 }
 
@@ -170,7 +170,7 @@ std::ostream& operator<<(std::ostream& out, const Optionkinds& k) {
 }
 
 // Runs the bash script's option lists for program.
-Optionkinds Bashoptionkinds(const testutil::Tempdir& dir, const std::string& program) {
+Optionkinds Readbashoptions(const testutil::Tempdir& dir, const std::string& program) {
   Writefile(dir.File("options.bash"),
             "source " + Quote(Script) + "\n_tavri_options " + program + "\n");
   testutil::Runoptions opt = testutil::Runin(dir.File("work"));
@@ -181,7 +181,7 @@ Optionkinds Bashoptionkinds(const testutil::Tempdir& dir, const std::string& pro
   std::istringstream in(r.Out);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   lines.resize(3);
-  return {Sortedwords(lines[0]), Sortedwords(lines[1]), Sortedwords(lines[2])};
+  return {Splitsorted(lines[0]), Splitsorted(lines[1]), Splitsorted(lines[2])};
 }
 
 // zsh loads the script under each program's name through compinit, and
@@ -228,7 +228,7 @@ TEST_F(Completion, Zshoffersthesameoptions) {
   }
 
   for (size_t p = 0; p < std::size(Programs); ++p) {
-    Optionkinds want = Bashoptionkinds(dir_, Programs[p]);
+    Optionkinds want = Readbashoptions(dir_, Programs[p]);
     // tavri-lint takes rule files as its arguments.
     if (std::string(Programs[p]) == "tavri-lint") want.Files.push_back("*");
     Optionkinds got = zshkinds[Programs[p]];
@@ -258,7 +258,7 @@ TEST_F(Completion, Tavrioptionsarethehelpscreens) {
   }
   for (auto* list : {&help.Files, &help.Values, &help.Flags}) std::sort(list->begin(), list->end());
   EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 16u);
-  EXPECT_EQ(Bashoptionkinds(dir_, "tavri"), help);
+  EXPECT_EQ(Readbashoptions(dir_, "tavri"), help);
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ std::vector<std::string> Splitlines(const std::string& text) {
   return lines;
 }
 
-std::string Tocrlf(const std::string& text) {
+std::string Makecrlf(const std::string& text) {
   std::string res;
   for (char c : text) {
     if (c == '\n') res += '\r';
@@ -148,7 +148,7 @@ std::map<std::string, Dumpedfile> Readdump(const std::string& dump,
 }
 
 // The class letter of a Vim syntax group, '!' for one the test does not know.
-char Classofvimgroup(const std::string& group) {
+char Classifyvimgroup(const std::string& group) {
   static const std::map<std::string, char> classes = {
       {"", '.'}, {"tavriRule", '.'}, {"tavriLeft", '.'}, {"tavriRight", '.'},
       {"tavriArrowBlank", '.'},
@@ -163,7 +163,7 @@ char Classofvimgroup(const std::string& group) {
 }
 
 // The class letter of a token's scopes: the innermost scope that names one.
-char Classoftmscopes(const std::string& scopes) {
+char Classifytmscopes(const std::string& scopes) {
   static const std::vector<std::pair<std::string, char>> prefixes = {
       {"invalid.illegal.", 'E'}, {"comment.block.disabled-rule.", 'D'},
       {"comment.line.double-dash.", 'L'}, {"comment.block.", 'B'},
@@ -185,7 +185,7 @@ char Classoftmscopes(const std::string& scopes) {
 // Holds what an editor showed against the reference: every settled byte in
 // its class, and the fault's token marked as an error. LFs have no place in
 // an editor, nor CRs of a CR LF file read as such.
-::testing::AssertionResult Showsasreference(const std::string& text, const Dumpedfile& dumped,
+::testing::AssertionResult Comparewithreference(const std::string& text, const Dumpedfile& dumped,
                                             char (*classof)(const std::string&)) {
   Classified want = Classifyrules(text);
   std::ostringstream faults;
@@ -229,7 +229,7 @@ struct Corpus {
       Texts[Examples.back()] = Readfile(Examples.back());
     }
     Tricky = Add("tricky", Readfile(Sourcedir + "/tests/editors/tricky.rules"));
-    Trickycrlf = Add("tricky-crlf", Tocrlf(Texts[Tricky]));
+    Trickycrlf = Add("tricky-crlf", Makecrlf(Texts[Tricky]));
     Trickycrlfkept = Add("tricky-crlf-kept", Texts[Trickycrlf]);
     for (const Textcase& c : Textcases) Cases.push_back(Add(c.Name, c.Text));
     Modeline = Dir.File("modeline.txt");
@@ -286,7 +286,7 @@ TEST(Ruleclasses, Trickyfile) {
     EXPECT_EQ(mine, l < want.size() ? want[l] : "") << "line " << l + 1 << ": " << textlines[l];
   }
   // CR LF line ends change nothing but the CRs, which join the line's end.
-  std::string crlf = Tocrlf(text);
+  std::string crlf = Makecrlf(text);
   Classified gotcrlf = Classifyrules(crlf);
   std::string withoutcr;
   for (size_t i = 0; i < crlf.size(); ++i) {
@@ -326,6 +326,7 @@ class Editorsuite : public ::testing::Test {
   static Corpus* Corpusptr;
   static std::map<std::string, Dumpedfile>* Dumpptr;
   static std::string Dumperr;
+  static bool Istoolmissing;  // the editor's program was not found
 
   static void Readresult(const Runresult& r, const std::string& outpath) {
     if (r.Status != 0 || !testutil::Fileexists(outpath)) {
@@ -340,16 +341,22 @@ class Editorsuite : public ::testing::Test {
     delete Corpusptr;
     Corpusptr = nullptr;
   }
-  void SetUp() override { ASSERT_NE(Dumpptr, nullptr) << Dumperr; }
+  void SetUp() override {
+    if (Istoolmissing) GTEST_SKIP() << "the editor's program is not installed";
+    ASSERT_NE(Dumpptr, nullptr) << Dumperr;
+  }
   const Dumpedfile& Dumped(const std::string& path) { return Dumpptr->at(path); }
 };
 Corpus* Editorsuite::Corpusptr = nullptr;
 std::map<std::string, Dumpedfile>* Editorsuite::Dumpptr = nullptr;
 std::string Editorsuite::Dumperr;
+bool Editorsuite::Istoolmissing = false;
 
 class Vimsyntax : public Editorsuite {
  protected:
   static void SetUpTestSuite() {
+    Istoolmissing = std::string(VIM_PROGRAM).empty();
+    if (Istoolmissing) return;
     Corpusptr = new Corpus;
     std::string list;
     for (const std::string& path : Corpusptr->Allpaths()) list += path + "\n";
@@ -373,35 +380,35 @@ TEST_F(Vimsyntax, Examples) {
   for (const std::string& path : Corpusptr->Examples) {
     SCOPED_TRACE(path);
     EXPECT_EQ(Dumped(path).Fields.at("ft"), "tavri");
-    EXPECT_TRUE(Showsasreference(Corpusptr->Texts[path], Dumped(path), Classofvimgroup));
+    EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[path], Dumped(path), Classifyvimgroup));
   }
 }
 
 TEST_F(Vimsyntax, Trickyfile) {
   const std::string& tricky = Corpusptr->Tricky;
-  EXPECT_TRUE(Showsasreference(Corpusptr->Texts[tricky], Dumped(tricky), Classofvimgroup));
+  EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[tricky], Dumped(tricky), Classifyvimgroup));
   // Read as a CR LF file, and with the CRs kept as bytes of the lines.
   const std::string& crlf = Corpusptr->Trickycrlf;
   EXPECT_EQ(Dumped(crlf).Fields.at("ff"), "dos");
-  EXPECT_TRUE(Showsasreference(Corpusptr->Texts[crlf], Dumped(crlf), Classofvimgroup));
+  EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[crlf], Dumped(crlf), Classifyvimgroup));
   const std::string& kept = Corpusptr->Trickycrlfkept;
   EXPECT_EQ(Dumped(kept).Fields.at("ff"), "unix");
-  EXPECT_TRUE(Showsasreference(Corpusptr->Texts[kept], Dumped(kept), Classofvimgroup));
+  EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[kept], Dumped(kept), Classifyvimgroup));
 }
 
 TEST_F(Vimsyntax, Smalltexts) {
   for (size_t i = 0; i < std::size(Textcases); ++i) {
     SCOPED_TRACE(Textcases[i].Name);
     const std::string& path = Corpusptr->Cases[i];
-    EXPECT_TRUE(Showsasreference(Corpusptr->Texts[path], Dumped(path), Classofvimgroup));
+    EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[path], Dumped(path), Classifyvimgroup));
   }
 }
 
 TEST_F(Vimsyntax, Filetype) {
   EXPECT_EQ(Dumped(Corpusptr->Tricky).Fields.at("cms"), "-- %s");
   EXPECT_EQ(Dumped(Corpusptr->Modeline).Fields.at("ft"), "tavri");
-  EXPECT_TRUE(Showsasreference(Corpusptr->Texts[Corpusptr->Modeline],
-                               Dumped(Corpusptr->Modeline), Classofvimgroup));
+  EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[Corpusptr->Modeline],
+                               Dumped(Corpusptr->Modeline), Classifyvimgroup));
   // A makefile named rules (as debian/rules) keeps its own type.
   EXPECT_EQ(Dumped(Corpusptr->Debianrules).Fields.at("ft"), "make");
 }
@@ -409,6 +416,8 @@ TEST_F(Vimsyntax, Filetype) {
 class Textmate : public Editorsuite {
  protected:
   static void SetUpTestSuite() {
+    Istoolmissing = std::string(NODE_PROGRAM).empty();
+    if (Istoolmissing) return;
     Corpusptr = new Corpus;
     std::string outpath = Corpusptr->Dir.File("out");
     std::vector<std::string> args = {TEXTMATE_DIR "/textmate_dump.js",
@@ -424,14 +433,14 @@ TEST_F(Textmate, Examples) {
   for (const std::string& path : Corpusptr->Examples) {
     SCOPED_TRACE(path);
     EXPECT_EQ(Dumped(path).Fields.at("firstline"), "no");
-    EXPECT_TRUE(Showsasreference(Corpusptr->Texts[path], Dumped(path), Classoftmscopes));
+    EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[path], Dumped(path), Classifytmscopes));
   }
 }
 
 TEST_F(Textmate, Trickyfile) {
   for (const std::string& path : {Corpusptr->Tricky, Corpusptr->Trickycrlf}) {
     SCOPED_TRACE(path);
-    EXPECT_TRUE(Showsasreference(Corpusptr->Texts[path], Dumped(path), Classoftmscopes));
+    EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[path], Dumped(path), Classifytmscopes));
   }
 }
 
@@ -439,15 +448,15 @@ TEST_F(Textmate, Smalltexts) {
   for (size_t i = 0; i < std::size(Textcases); ++i) {
     SCOPED_TRACE(Textcases[i].Name);
     const std::string& path = Corpusptr->Cases[i];
-    EXPECT_TRUE(Showsasreference(Corpusptr->Texts[path], Dumped(path), Classoftmscopes));
+    EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[path], Dumped(path), Classifytmscopes));
   }
 }
 
 TEST_F(Textmate, Firstline) {
   EXPECT_EQ(Dumped(Corpusptr->Modeline).Fields.at("firstline"), "yes");
   EXPECT_EQ(Dumped(Corpusptr->Debianrules).Fields.at("firstline"), "no");
-  EXPECT_TRUE(Showsasreference(Corpusptr->Texts[Corpusptr->Modeline],
-                               Dumped(Corpusptr->Modeline), Classoftmscopes));
+  EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[Corpusptr->Modeline],
+                               Dumped(Corpusptr->Modeline), Classifytmscopes));
 }
 
 }  // namespace
