@@ -48,6 +48,13 @@ std::string Readfile(const std::string& path) {
 bool Fileexists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) {
+  // TAVRI_BIN names another build of the program to test, such as i386.
+  const char* binary = std::getenv("TAVRI_BIN");
+  return Runprogram(binary != nullptr ? binary : TAVRI_BINARY, args, opt);
+}
+
+Runresult Runprogram(const std::string& path, const std::vector<std::string>& args,
+                     const Runoptions& opt) {
   int outpipe[2], errpipe[2], inpipe[2] = {-1, -1};
   if (::pipe(outpipe) != 0 || ::pipe(errpipe) != 0) throw std::runtime_error("pipe");
   if (opt.Stdin == Stdinkind::Pipe && ::pipe(inpipe) != 0) throw std::runtime_error("pipe");
@@ -75,9 +82,7 @@ Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) 
     if (opt.Stderr == Stderrkind::Closed) ::close(2);
     else ::dup2(errpipe[1], 2);
     for (int fd = 3; fd < 64; ++fd) ::close(fd);
-    // TAVRI_BIN names another build of the program to test, such as i386.
-    const char* binary = std::getenv("TAVRI_BIN");
-    ::execv(binary != nullptr ? binary : TAVRI_BINARY, argv.data());
+    ::execv(path.c_str(), argv.data());
     ::_exit(126);
   }
   ::close(outpipe[1]);

@@ -51,6 +51,10 @@ inline Runoptions Runin(const std::string& dir) {
   return o;
 }
 
+// Runs the program at path with args (opt.Argv0 as its invocation name).
+Runresult Runprogram(const std::string& path, const std::vector<std::string>& args,
+                     const Runoptions& opt);
+
 // Runs the built tavri with args.
 Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt);
 
