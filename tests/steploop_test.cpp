@@ -32,10 +32,7 @@ class Steploop : public Wordtest {
     Setblocksize(bs);
     Loadword(w);
     Makerules(rs);
-    if (!word::Beginsteploop()) {
-      ADD_FAILURE() << "automaton refused";
-      return -1;
-    }
+    word::Beginsteploop();
     for (int step = 0; step < maxsteps; ++step) {
       const testutil::Stepcheck c = testutil::Checkedstep();
       if (c == testutil::Stepcheck::Differs || !word::Checksteploop()) {
@@ -76,7 +73,7 @@ TEST_F(Steploop, NoStepsAskedNoneMade) {
   Setblocksize(16);
   Loadword("bba");
   Makerules({{"ba", "ab", false}});
-  ASSERT_TRUE(word::Beginsteploop());
+  word::Beginsteploop();
   bool ended = true;
   EXPECT_EQ(word::Runsteploop(0, ended), 0u);
   EXPECT_FALSE(ended);
@@ -124,7 +121,7 @@ TEST_F(Steploop, AgreesWithTheDirectScan) {
 // Ring sizes, checkpoint caps and column layouts for the long tests: a
 // small ring loses entries, a low cap thins the checkpoints out.
 const word::Stepsearchsettings Longsettings[] = {
-    {8, 16384, false}, {64, 4, true}, {1024, 16384, false}};
+    {8, 16384, false, 0}, {64, 4, true, 0}, {1024, 16384, false, 0}, {16, 16384, true, 3}};
 
 // Words much longer than the ring: the walk has to go back to checkpoints
 // for what the ring has lost.
@@ -171,7 +168,7 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
       Setblocksize(64);
       Loadword(c.Word);
       Makerules(c.Rules);
-      ASSERT_TRUE(word::Beginsteploop());
+      word::Beginsteploop();
       std::string model = c.Word;
       bool over = false;
       uint64_t total = 0;
@@ -190,26 +187,28 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
   }
 }
 
-// The automaton of a small rule set, state by state, the same in both
-// column layouts: "ab" ends at state 2, which also takes the edge on c of
-// its failure state, "b"; every state goes to state 5 on a line feed.
+// The automaton of a small rule set, state by state, the same in every
+// layout: "ab" ends at state 4, which also takes the edge on c of its
+// failure state, "b"; every state goes to state 1 on a line feed.
 TEST_F(Steploop, AutomatonOfASmallRuleSet) {
-  for (bool classes : {false, true}) {
-    word::Stepsearchtesting.Isclasscolumns = classes;
+  const word::Stepsearchsettings layouts[] = {
+      {1024, 16384, false, 0}, {1024, 16384, true, 0}, {1024, 16384, true, 2}};
+  for (const word::Stepsearchsettings& st : layouts) {
+    word::Stepsearchtesting = st;
     testutil::Resetall();
     Setblocksize(16);
     Loadword("x");
     Makerules({{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"\n", "", false},
                {"", "", true}});
-    ASSERT_TRUE(word::Beginsteploop());
+    word::Beginsteploop();
     EXPECT_EQ(word::Dumpautomaton(),
-              "0 rep=- depth=0: #10>5 a>1 b>3\n"
-              "1 rep=- depth=1: #10>5 a>1 b>2\n"
-              "2 rep=0/2 depth=2: #10>5 a>1 b>3 c>4\n"
-              "3 rep=2/1 depth=1: #10>5 a>1 b>3 c>4\n"
-              "4 rep=1/2 depth=2: #10>5 a>1 b>3\n"
-              "5 rep=3/1 depth=1: #10>5 a>1 b>3\n")
-        << "classes " << classes;
+              "0 rep=- depth=0: #10>1 a>2 b>3\n"
+              "1 rep=3/1 depth=1: #10>1 a>2 b>3\n"
+              "2 rep=- depth=1: #10>1 a>2 b>4\n"
+              "3 rep=2/1 depth=1: #10>1 a>2 b>3 c>5\n"
+              "4 rep=0/2 depth=2: #10>1 a>2 b>3 c>5\n"
+              "5 rep=1/2 depth=2: #10>1 a>2 b>3\n")
+        << "classes " << st.Isclasscolumns << " dense states " << st.Densestates;
     word::Endsteploop();
   }
 }
@@ -221,8 +220,8 @@ TEST_F(Steploop, CheckFindsDamage) {
   Setblocksize(16);
   Loadword("abcabcbacbabcbbcaab");
   Makerules({{"cb", "bc", false}, {"ca", "ac", false}, {"ab", "ab", true}});
-  word::Stepsearchtesting = {8, 16384, false};
-  ASSERT_TRUE(word::Beginsteploop());
+  word::Stepsearchtesting = {8, 16384, false, 0};
+  word::Beginsteploop();
   bool ended = false;
   ASSERT_EQ(word::Runsteploop(4, ended), 4u);
   ASSERT_TRUE(word::Checksteploop());

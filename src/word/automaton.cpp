@@ -1,8 +1,12 @@
-// Building the automaton: a trie of the left sides, numbered breadth
-// first, whose missing edges are then filled in from the failure links, so
-// that every state has a next state for every byte.
+// Building the automaton. The left sides, sorted, give a trie in one pass
+// (each shares with the one before it a prefix that is already there).
+// Breadth first, every state gets its failure state (the longest proper
+// suffix of its text that is also a state) and reports the lowest rule
+// that ends at it or at its failure state. Dense rows then take the edges
+// their own state lacks from the failure state's row, filled before.
 #include "word/automaton.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,133 +18,283 @@
 namespace word {
 
 uint32_t* Table = nullptr;
+Layout Tablelayout = Layout::Classes;
 uint32_t Statecnt = 0;
+uint32_t Densewords = 0;
 uint32_t Classcnt = 0;
 uint32_t Classof[256];
-bool Bytecolumns = false;
 
 namespace {
 
-// Beyond this the rule set is searched by the direct scan.
-constexpr uint64_t Maxtablebytes = uint64_t{256} << 20;
 // A table up to this size gets a column for every byte, which spares the
 // walk the lookup of the class.
 constexpr uint64_t Maxbytecolumnsbytes = uint64_t{256} << 10;
+// Dense rows take at most this much; the states beyond are sparse.
+constexpr uint64_t Maxdensebytes = uint64_t{64} << 20;
+
+// The trie while it is built: a node a state, its edges as a list of
+// children in ascending order of their bytes.
+struct Trienode {
+  uint32_t Firstchild;  // 0: none (the start is no one's child)
+  uint32_t Sibling;     // next child of the same parent, 0 at the end
+  uint32_t Fail;        // failure state
+  uint32_t Report;      // lowest rule number ending here, or None
+  uint32_t Leftlen;     // the length of that rule's left side
+  uint32_t Depth;
+  uint8_t Byte;         // the byte of the edge into this node
+};
+
+Trienode* Trie = nullptr;
+uint32_t Rootchild[256];  // the start's children by byte, 0 for none
+
+// The child of node n on byte c, or 0.
+uint32_t Child(uint32_t n, uint8_t c) {
+  if (n == 0) return Rootchild[c];
+  for (uint32_t k = Trie[n].Firstchild; k != 0 && Trie[k].Byte <= c; k = Trie[k].Sibling) {
+    if (Trie[k].Byte == c) return k;
+  }
+  return 0;
+}
+
+// Memory that is given back with free (so never the empty block).
+void* Allocate(uint64_t bytes) {
+  if (bytes > SIZE_MAX) driver::Reportoutofheap(bytes);
+  return driver::Getheapmemory(bytes > 0 ? static_cast<size_t>(bytes) : 1);
+}
 
 }  // namespace
 
-bool Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
+uint32_t Nextsparse(const uint32_t* table, uint32_t densewords, uint32_t row, uint8_t c) {
+  do {
+    const uint32_t* r = table + row;
+    const uint32_t n = r[Rowedgecnt];
+    const auto* bytes = reinterpret_cast<const uint8_t*>(r + Sparsehead);
+    for (uint32_t i = 0; i < n; ++i) {
+      if (bytes[i] == c) return r[Sparsehead + (n + 3) / 4 + i];
+    }
+    row = r[Rowfail];
+  } while (row >= densewords);
+  return table[row + Rowhead + Classof[c]];
+}
+
+void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
+  // The left sides in byte order; equal ones by rule number.
+  auto* order = static_cast<uint32_t*>(Allocate(uint64_t{cnt} * 4));
+  uint64_t total = 0;
   bool used[256] = {};
-  uint64_t states = 1;
   for (uint32_t id = 0; id < cnt; ++id) {
-    const rules::Rule* r = rules[id];
-    states += r->Leftlen;
-    for (uint32_t j = 0; j < r->Leftlen; ++j) used[r->Leftptr[j]] = true;
+    order[id] = id;
+    total += rules[id]->Leftlen;
+    for (uint32_t j = 0; j < rules[id]->Leftlen; ++j) used[rules[id]->Leftptr[j]] = true;
   }
+  std::stable_sort(order, order + cnt, [rules](uint32_t a, uint32_t b) {
+    const rules::Rule* x = rules[a];
+    const rules::Rule* y = rules[b];
+    const uint32_t n = std::min(x->Leftlen, y->Leftlen);
+    const int c = std::memcmp(x->Leftptr, y->Leftptr, n);
+    return c < 0 || (c == 0 && x->Leftlen < y->Leftlen);
+  });
+  if (total + 1 >= None) driver::Reportoutofheap(total);
+
+  // The trie, in one pass over the sorted sides: path[d] is the node of
+  // the previous side's first d bytes.
+  Trie = static_cast<Trienode*>(Allocate((total + 1) * sizeof(Trienode)));
+  auto* path = static_cast<uint32_t*>(Allocate((total + 1) * 4));
+  std::memset(Rootchild, 0, sizeof Rootchild);
+  uint32_t nodes = 1;
+  Trie[0] = {0, 0, 0, None, 0, 0, 0};
+  path[0] = 0;
+  const rules::Rule* prev = nullptr;
+  for (uint32_t k = 0; k < cnt; ++k) {
+    const uint32_t id = order[k];
+    const rules::Rule* r = rules[id];
+    uint32_t d = 0;  // bytes shared with the previous side
+    if (prev != nullptr) {
+      const uint32_t n = std::min(prev->Leftlen, r->Leftlen);
+      while (d < n && prev->Leftptr[d] == r->Leftptr[d]) ++d;
+    }
+    for (; d < r->Leftlen; ++d) {
+      const uint32_t parent = path[d];
+      const uint32_t node = nodes++;
+      Trie[node] = {0, 0, 0, None, 0, d + 1, r->Leftptr[d]};
+      // Sorted input: a new child comes after every child already there.
+      if (parent == 0) {
+        Rootchild[r->Leftptr[d]] = node;
+      } else if (Trie[parent].Firstchild == 0) {
+        Trie[parent].Firstchild = node;
+      } else {
+        Trie[path[d + 1]].Sibling = node;  // the previous side's child here
+      }
+      path[d + 1] = node;
+    }
+    Trienode& end = Trie[path[r->Leftlen]];
+    if (id < end.Report) {
+      end.Report = id;
+      end.Leftlen = r->Leftlen;
+    }
+    prev = r;
+  }
+  std::free(path);
+  std::free(order);
+  // The start's children as a list too, for the breadth-first walk.
+  {
+    uint32_t last = 0;
+    for (int c = 0; c < 256; ++c) {
+      const uint32_t child = Rootchild[c];
+      if (child == 0) continue;
+      if (last == 0) Trie[0].Firstchild = child;
+      else Trie[last].Sibling = child;
+      last = child;
+    }
+  }
+
+  // Breadth first: bfs[i] is the node of state i. Failure states, and the
+  // report of the failure state when it is lower.
+  auto* bfs = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
+  uint32_t head = 0, tail = 0;
+  bfs[tail++] = 0;
+  while (head < tail) {
+    const uint32_t n = bfs[head++];
+    for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) {
+      uint32_t f = 0;
+      if (n != 0) {
+        for (uint32_t g = Trie[n].Fail;; g = Trie[g].Fail) {
+          f = Child(g, Trie[k].Byte);
+          if (f != 0 || g == 0) break;
+        }
+      }
+      Trie[k].Fail = f;
+      if (Trie[f].Report < Trie[k].Report) {
+        Trie[k].Report = Trie[f].Report;
+        Trie[k].Leftlen = Trie[f].Leftlen;
+      }
+      bfs[tail++] = k;
+    }
+  }
+
+  // The layout: columns for bytes or for classes; dense rows for as many
+  // states as fit, in breadth-first order, so that a dense state's failure
+  // state is dense too.
   Classcnt = 1;  // class 0: the bytes that begin and continue no left side
   for (int b = 0; b < 256; ++b) Classof[b] = used[b] ? Classcnt++ : 0;
-  Bytecolumns = states * (Rowhead + 256) * 4 <= Maxbytecolumnsbytes &&
-                !Stepsearchtesting.Isclasscolumns;
-  if (Bytecolumns) {
+  const bool bytewide = uint64_t{nodes} * (Rowhead + 256) * 4 <= Maxbytecolumnsbytes &&
+                        !Stepsearchtesting.Isclasscolumns;
+  if (bytewide) {
     Classcnt = 256;
     for (int b = 0; b < 256; ++b) Classof[b] = static_cast<uint32_t>(b);
   }
   const uint64_t stride = Rowhead + Classcnt;
-  if (states * stride * 4 > Maxtablebytes || states * stride >= None) return false;
-  const size_t words = static_cast<size_t>(states * stride);
-  Table = static_cast<uint32_t*>(driver::Getheapmemory(words * 4));
-  std::memset(Table, 0, words * 4);
-
-  // The trie; a missing child is 0, as no edge leads back to the start.
-  uint32_t rows = 1;
-  Table[Rowreport] = None;
-  for (uint32_t id = 0; id < cnt; ++id) {
-    const rules::Rule* r = rules[id];
-    uint32_t row = 0;
-    for (uint32_t j = 0; j < r->Leftlen; ++j) {
-      uint32_t& next = Table[row + Rowhead + Classof[r->Leftptr[j]]];
-      if (next == 0) {
-        next = static_cast<uint32_t>(rows * stride);
-        Table[next + Rowreport] = None;
-        Table[next + Rowdepth] = j + 1;
-        ++rows;
-      }
-      row = next;
+  uint64_t dense = Maxdensebytes / (stride * 4);
+  if (Stepsearchtesting.Densestates != 0) dense = Stepsearchtesting.Densestates;
+  if (dense > nodes) dense = nodes;
+  if (dense == 0) dense = 1;
+  // Offsets: the state of every node, dense rows first.
+  auto* state = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
+  uint64_t words = dense * stride;
+  for (uint32_t i = 0; i < nodes; ++i) {
+    const uint32_t n = bfs[i];
+    if (i < dense) {
+      state[n] = static_cast<uint32_t>(i * stride);
+      continue;
     }
-    if (id < Table[row + Rowreport]) {  // the first of equal left sides
-      Table[row + Rowreport] = id;
-      Table[row + Rowleftlen] = r->Leftlen;
-    }
+    uint32_t edges = 0;
+    for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) ++edges;
+    if (words >= None) driver::Reportoutofheap(words * 4);
+    state[n] = static_cast<uint32_t>(words);
+    words += Sparsehead + (edges + 3) / 4 + edges;
   }
+  if (words >= None) driver::Reportoutofheap(words * 4);
+  Table = static_cast<uint32_t*>(Allocate(words * 4));
+  Densewords = static_cast<uint32_t>(dense * stride);
+  Statecnt = nodes;
+  Tablelayout = dense < nodes ? Layout::Mixed : bytewide ? Layout::Bytes : Layout::Classes;
 
-  // Breadth first, every state takes over what its failure state reports
-  // when that is lower, and the edges its own trie node lacks.
-  auto* fail = static_cast<uint32_t*>(driver::Getheapmemory(rows * sizeof(uint32_t)));
-  auto* queue = static_cast<uint32_t*>(driver::Getheapmemory(rows * sizeof(uint32_t)));
-  uint32_t head = 0, tail = 0;
-  for (uint32_t c = 0; c < Classcnt; ++c) {
-    uint32_t child = Table[Rowhead + c];
-    if (child != 0) {
-      fail[child / stride] = 0;
-      queue[tail++] = child;
-    }
-  }
-  while (head < tail) {
-    uint32_t row = queue[head++];
-    uint32_t f = fail[row / stride];
-    if (Table[f + Rowreport] < Table[row + Rowreport]) {  // a shorter left side ends here too
-      Table[row + Rowreport] = Table[f + Rowreport];
-      Table[row + Rowleftlen] = Table[f + Rowleftlen];
-    }
-    for (uint32_t c = 0; c < Classcnt; ++c) {
-      uint32_t& child = Table[row + Rowhead + c];
-      if (child != 0) {
-        fail[child / stride] = Table[f + Rowhead + c];
-        queue[tail++] = child;
+  for (uint32_t i = 0; i < nodes; ++i) {
+    const uint32_t n = bfs[i];
+    uint32_t* row = Table + state[n];
+    row[Rowreport] = Trie[n].Report;
+    row[Rowleftlen] = Trie[n].Leftlen;
+    row[Rowdepth] = Trie[n].Depth;
+    if (i < dense) {
+      // The failure state's row, filled before; then the own edges.
+      if (n == 0) {
+        std::memset(row + Rowhead, 0, Classcnt * 4);
       } else {
-        child = Table[f + Rowhead + c];
+        std::memcpy(row + Rowhead, Table + state[Trie[n].Fail] + Rowhead, Classcnt * 4);
+      }
+      for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) {
+        row[Rowhead + Classof[Trie[k].Byte]] = state[k];
+      }
+    } else {
+      uint32_t edges = 0;
+      for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) ++edges;
+      row[Rowfail] = state[Trie[n].Fail];
+      row[Rowedgecnt] = edges;
+      auto* bytes = reinterpret_cast<uint8_t*>(row + Sparsehead);
+      std::memset(bytes, 0, (edges + 3) / 4 * 4);
+      uint32_t* next = row + Sparsehead + (edges + 3) / 4;
+      uint32_t e = 0;
+      for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling, ++e) {
+        bytes[e] = Trie[k].Byte;
+        next[e] = state[k];
       }
     }
   }
-  std::free(fail);
-  std::free(queue);
-  Statecnt = rows;
-  return true;
+  std::free(state);
+  std::free(bfs);
+  std::free(Trie);
+  Trie = nullptr;
 }
 
 void Freeautomaton() {
   std::free(Table);
   Table = nullptr;
   Statecnt = 0;
+  Densewords = 0;
 }
 
 std::string Dumpautomaton() {
-  // A line a state, in row order: its index, what it reports, its depth,
-  // and the bytes that lead to states other than the start.
+  // A line a state, breadth first: its number, what it reports, its depth,
+  // and the bytes that lead to states other than the start. Dense states
+  // are numbered by their rows; sparse ones follow in the order of theirs.
   std::string out;
   const uint32_t stride = Rowhead + Classcnt;
+  // The rows in order, to number the states.
+  auto* rows = static_cast<uint32_t*>(Allocate(uint64_t{Statecnt} * 4));
+  uint32_t n = 0;
+  for (uint32_t row = 0; row < Densewords; row += stride) rows[n++] = row;
+  for (uint32_t row = Densewords; n < Statecnt; ++n) {
+    rows[n] = row;
+    const uint32_t edges = Table[row + Rowedgecnt];
+    row += Sparsehead + (edges + 3) / 4 + edges;
+  }
+  auto number = [&](uint32_t row) {
+    return static_cast<uint32_t>(std::lower_bound(rows, rows + Statecnt, row) - rows);
+  };
   char buf[64];
-  for (uint32_t row = 0; row < Statecnt * stride; row += stride) {
+  for (uint32_t i = 0; i < Statecnt; ++i) {
+    const uint32_t row = rows[i];
     const uint32_t rep = Table[row + Rowreport];
     if (rep == None) {
-      std::snprintf(buf, sizeof buf, "%u rep=- depth=%u:", row / stride, Table[row + Rowdepth]);
+      std::snprintf(buf, sizeof buf, "%u rep=- depth=%u:", i, Table[row + Rowdepth]);
     } else {
-      std::snprintf(buf, sizeof buf, "%u rep=%u/%u depth=%u:", row / stride, rep,
-                    Table[row + Rowleftlen], Table[row + Rowdepth]);
+      std::snprintf(buf, sizeof buf, "%u rep=%u/%u depth=%u:", i, rep, Table[row + Rowleftlen],
+                    Table[row + Rowdepth]);
     }
     out += buf;
     for (int b = 0; b < 256; ++b) {
-      const uint32_t next = Table[row + Rowhead + Classof[b]];
+      const uint32_t next = Nextanystate(row, static_cast<uint8_t>(b));
       if (next == 0) continue;
       if (b > 32 && b < 127) {
-        std::snprintf(buf, sizeof buf, " %c>%u", b, next / stride);
+        std::snprintf(buf, sizeof buf, " %c>%u", b, number(next));
       } else {
-        std::snprintf(buf, sizeof buf, " #%d>%u", b, next / stride);
+        std::snprintf(buf, sizeof buf, " #%d>%u", b, number(next));
       }
       out += buf;
     }
     out += '\n';
   }
+  std::free(rows);
   return out;
 }
 

@@ -35,10 +35,6 @@ uint32_t Emptyid = None;   // number of the first rule with an empty left side
 uint32_t Maxleft = 0;      // longest left side in the automaton
 Stepreport Last = {nullptr, 0, 0, {0, 0}};  // the last step made
 
-// A rule set whose longest left side is longer is searched by the direct
-// scan.
-constexpr uint32_t Maxleftlimit = 1u << 16;
-
 // Walks of more positions than this go on in Walklong, where the walk's
 // values stay in registers.
 constexpr uint64_t Shortwalk = 64;
@@ -67,12 +63,10 @@ constexpr bool Ischecksteps = false;
   W = saved;
 }
 
-// Where new occurrences can end after a rewrite at s by r characters:
-// before the returned position.
-uint64_t Dirtyend(uint64_t s, uint32_t r) {
-  const uint64_t end = s + r + Maxleft;
-  return end > 0 ? end - 1 : 0;
-}
+// While the last rewrite's stairs go on further than this, the walk stops
+// this often to see whether its state still reaches back into the
+// rewritten part.
+constexpr uint64_t Resyncgap = 64;
 
 // Walks on from w until a report makes a record, or until stop or the end
 // of the word. Returns the record's rule number, with the walk just past
@@ -80,7 +74,7 @@ uint64_t Dirtyend(uint64_t s, uint32_t r) {
 // a node just rewritten need not be read back. A checkpoint is due at
 // nextck, ckinterval positions after the last one.
 // REQUIRES: the walk has a next node before stop.
-template <bool Isbytewide>
+template <Layout L>
 [[gnu::always_inline]] inline uint32_t Walk(const Walkview& v, Walkstate& w, uint64_t& nextck,
                                             uint64_t& ckinterval, uint64_t stop, uint8_t ch) {
   uint64_t pos = w.Pos;
@@ -95,7 +89,7 @@ template <bool Isbytewide>
       nextck = pos + ckinterval;
     }
     v.Ring[pos & v.Ringmask] = {pos, next, row};
-    row = Nextstate<Isbytewide>(v.Table, row, ch);
+    row = Nextstate<L>(v.Table, v.Densewords, row, ch);
     const uint32_t id = v.Table[row + Rowreport];
     next = v.Nodes[next].Nextptr;
     ++pos;
@@ -116,13 +110,35 @@ template <bool Isbytewide>
   return found;
 }
 
-template <bool Isbytewide>
+template <Layout L>
 [[gnu::noinline]] uint32_t Walklong(const Walkview& v, Walkstate& w, uint64_t& nextck,
                                     uint64_t& ckinterval, uint64_t stop) {
-  return Walk<Isbytewide>(v, w, nextck, ckinterval, stop, v.Nodes[w.Nextnode].Ch);
+  return Walk<L>(v, w, nextck, ckinterval, stop, v.Nodes[w.Nextnode].Ch);
 }
 
 uint64_t Lastcheckpoint() { return Checkpoints[Ckcnt - 1].Pos; }
+
+// Whether the quick loop may rewrite an occurrence of rule 0 whose rewrite
+// makes new occurrences end before dirtyend: when the segment on top, of
+// bound 0, reaches that far. When the last rewrite's stairs are of bound 0
+// there and reach that far, they become that segment. Stairs left as they
+// are begin again where the walk is, as the quick loop moves it back.
+inline bool Isquickstart(Walkstate& w, uint64_t dirtyend) {
+  auto covered = [&] {
+    const Segment& top = Segs[w.Segcnt - 1];
+    return top.Bound == 0 && dirtyend <= top.End + w.Globalshift;
+  };
+  if (covered()) {
+    if (w.Stair < Staircnt) w.Stair = 0;
+    return true;
+  }
+  if (w.Stair < Staircnt && Stairs[w.Stair].Id == 0 &&
+      dirtyend <= w.Dirtybase + w.Globalshift + Stairs[Staircnt - 1].Len - 1) {
+    Foldstairs(w);
+    return covered();
+  }
+  return false;
+}
 
 // Steps of rule 0, whose sides are of one length and which does not end
 // the run. The first rewrites the occurrence at start (node match, the node
@@ -137,7 +153,7 @@ uint64_t Lastcheckpoint() { return Checkpoints[Ckcnt - 1].Pos; }
 // the walk before a node it has not read, or with a record of rule 0 kept
 // as its last; the caller goes on from there. Returns the steps made, at
 // most left.
-template <bool Isbytewide>
+template <Layout L>
 [[gnu::noinline]] uint64_t Quicksteps(Walkstate& walk, uint64_t left, uint64_t start,
                                       Chlstref match, Chlstref pred, uint32_t row) {
   const Walkview v = Viewwalk();  // equal-length rewrites make no nodes
@@ -171,7 +187,7 @@ template <bool Isbytewide>
     // The walk to the next one.
     uint8_t ch = side0;  // rather than wait for the store
     for (;;) {
-      const uint32_t id = Walk<Isbytewide>(v, w, nextck, ckinterval, topend, ch);
+      const uint32_t id = Walk<L>(v, w, nextck, ckinterval, topend, ch);
       if (id == None) goto leave;
       // A record; rule 0's length is known without the table.
       start = w.Pos - (id == 0 ? len : v.Table[w.Row + Rowleftlen]);
@@ -198,15 +214,17 @@ leave:
   return steps - left;
 }
 
-// The general loop, for automata with a column per byte (Isbytewide) or
-// per class of bytes. It works on a local copy of the walk's state, so
+// The general loop, for each layout of the automaton. It works on a local copy of the walk's state, so
 // that the stores into the ring, the records and the word cannot make the
 // compiler reload it.
-template <bool Isbytewide>
+template <Layout L>
 uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
   Walkview v = Viewwalk();
   const uint32_t emptyid = Emptyid;
   const uint32_t maxleft = Maxleft;
+  const Stair* const stairs = Stairs;
+  const uint32_t staircnt = Staircnt;
+  const bool isresync = maxleft > Resyncgap;
 
   // Rule 0 can be answered and rewritten inside the walk when its sides
   // are of one length and it does not end the run (quickid is 0 then, None
@@ -234,14 +252,32 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
     uint64_t freshstart = 0;
     for (bool known = false; !known;) {
       while (Segs[w.Segcnt - 1].End + w.Globalshift <= w.Pos) --w.Segcnt;  // the bottom one never ends
-      const uint32_t bound = Segs[w.Segcnt - 1].Bound;
+      uint64_t stop = Segs[w.Segcnt - 1].End + w.Globalshift;
+      uint32_t bound = Segs[w.Segcnt - 1].Bound;
+      if (w.Stair < staircnt) {
+        const uint64_t base = w.Dirtybase + w.Globalshift;
+        uint64_t stairend = base + stairs[w.Stair].Len - 1;
+        while (stairend <= w.Pos && ++w.Stair < staircnt) stairend = base + stairs[w.Stair].Len - 1;
+        // Once the state reaches back no further than the end of the
+        // rewritten text, nothing new ends from here on. Worth a look only
+        // where stairs are long.
+        if (isresync && w.Stair < staircnt && w.Pos >= base &&
+            w.Pos - v.Table[w.Row + Rowdepth] >= base) {
+          w.Stair = staircnt;
+        }
+        if (w.Stair < staircnt) {
+          bound = Min(bound, stairs[w.Stair].Id);
+          if (stairend < stop) stop = stairend;
+          if (isresync && stop - w.Pos > Resyncgap) stop = w.Pos + Resyncgap;
+        }
+      }
       if (Min(w.Lastid, emptyid) <= bound) break;
       if (w.Nextnode == 0) {
         w.Segcnt = 1;
         Segs[0] = {Neverend - w.Globalshift, None};  // the whole word has been read
+        w.Stair = staircnt;
         break;
       }
-      const uint64_t stop = Segs[w.Segcnt - 1].End + w.Globalshift;
       if constexpr (Ischecksteps) {
         if (stop <= w.Pos) Failcheck("the segment on top has ended");
       }
@@ -251,9 +287,9 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         const uint64_t shortstop = stop - w.Pos > Shortwalk ? w.Pos + Shortwalk : stop;
         uint64_t ckinterval = Ckinterval;
         uint64_t nextck = Lastcheckpoint() + ckinterval;
-        uint32_t id = Walk<Isbytewide>(v, w, nextck, ckinterval, shortstop, ch);
+        uint32_t id = Walk<L>(v, w, nextck, ckinterval, shortstop, ch);
         if (id == None && w.Nextnode != 0 && w.Pos < stop) {
-          id = Walklong<Isbytewide>(v, w, nextck, ckinterval, stop);
+          id = Walklong<L>(v, w, nextck, ckinterval, stop);
         }
         if (id == None) break;
         // A new record, ending at pos - 1. One that starts after the head
@@ -269,8 +305,8 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         w.Postmin = None;
         fresh = true;
         freshstart = start;
-        if (id == quickid && start + quicklen + maxleft - 1 <= Segs[w.Segcnt - 1].End + w.Globalshift) {
-          const uint64_t made = Quicksteps<Isbytewide>(w, left, start, freshmatch, freshpred, freshrow);
+        if (id == quickid && Isquickstart(w, start + quicklen + maxleft - 1)) {
+          const uint64_t made = Quicksteps<L>(w, left, start, freshmatch, freshpred, freshrow);
           left -= made;
           if (left == 0) goto done;
           startnode = 0;  // it may have been rewritten since
@@ -327,7 +363,7 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
     }
 
     // The resume: the walk goes on at s.
-    Shiftsegments(w, l, r, Dirtyend(s, r));
+    Shiftknowledge(w, s, l, r);
     Dropcheckpointsfrom(s);
     startnode = 0;
     Chlstref at;
@@ -354,7 +390,7 @@ done:
 
 }  // namespace
 
-bool Beginsteploop() {
+void Beginsteploop() {
   Endsteploop();
   uint32_t cnt = 0;
   Emptyid = None;
@@ -366,7 +402,7 @@ bool Beginsteploop() {
     ++cnt;
   }
   Rulebyid = static_cast<const rules::Rule**>(
-      driver::Getheapmemory((cnt + 1) * sizeof(rules::Rule*)));
+      driver::Getheapmemory((uint64_t{cnt} + 1) * sizeof(rules::Rule*)));
   Maxleft = 0;
   const rules::Rule* r = rules::Fstruleptr;
   for (uint32_t id = 0; id < cnt; ++id, r = r->Nextptr) {
@@ -374,24 +410,25 @@ bool Beginsteploop() {
     if (r->Leftlen > Maxleft) Maxleft = r->Leftlen;
   }
   Rulebyid[cnt] = r;  // the rule with the empty left side, if any
-  if (Maxleft > Maxleftlimit) return false;
-  if (!Buildautomaton(Rulebyid, cnt)) return false;
-
+  Buildautomaton(Rulebyid, cnt);
+  // The ring holds a left side and the checkpoint interval before it.
   uint64_t ringsize = Stepsearchtesting.Ringsize;
-  while (ringsize < 4 * uint64_t{Maxleft} + 4) ringsize *= 2;
-  // At most a record for every rule; segments: one for every bound, which
-  // rise strictly, and two more.
-  Beginwalkmemory(ringsize, cnt + 1, cnt + 4);
+  while (ringsize < 2 * uint64_t{Maxleft} + 4) ringsize *= 2;
+  Beginwalkmemory(Rulebyid, cnt, ringsize);
   Restartwalk();
   Last.Rule = nullptr;
-  return true;
 }
 
 uint64_t Runsteploop(uint64_t maxsteps, bool& ended) {
   ended = false;
   Last.Rule = nullptr;
   if (maxsteps == 0) return 0;
-  return Bytecolumns ? Stepsover<true>(maxsteps, ended) : Stepsover<false>(maxsteps, ended);
+  switch (Tablelayout) {
+    case Layout::Bytes: return Stepsover<Layout::Bytes>(maxsteps, ended);
+    case Layout::Classes: return Stepsover<Layout::Classes>(maxsteps, ended);
+    case Layout::Mixed: break;
+  }
+  return Stepsover<Layout::Mixed>(maxsteps, ended);
 }
 
 bool Steploopreport(Stepreport& r) {
@@ -421,7 +458,7 @@ bool Checksteploop() {
     for (uint64_t i = 0; i < n; ++i, p = Nodebase[p].Nextptr) {
       node[i] = p;
       state[i] = row;
-      row = Table[row + Rowhead + Classof[Nodebase[p].Ch]];
+      row = Nextanystate(row, Nodebase[p].Ch);
       rep[i] = Table[row + Rowreport];
     }
     node[n] = 0;
@@ -452,21 +489,24 @@ bool Checksteploop() {
     ok = rep[q] >= w.Postmin;
   }
 
-  // Segments: every unread position within its segment's bound; ends fall
-  // and bounds rise strictly from the bottom to the top, leaving aside the
-  // ones on top that end at or before the walk.
+  // Segments and stairs: every unread position within the lower of its
+  // segment's bound and its stair's; ends fall and bounds rise strictly
+  // from the bottom to the top, leaving aside the segments on top that end
+  // at or before the walk.
   uint32_t top = w.Segcnt;
   while (top > 1 && Segs[top - 1].End + w.Globalshift <= w.Pos) --top;
   for (uint32_t i = 1; ok && i < top; ++i) {
     ok = Segs[i].End + w.Globalshift < Segs[i - 1].End + w.Globalshift &&
          Segs[i].Bound < Segs[i - 1].Bound;
   }
-  ok = ok && w.Segcnt >= 1 && Segs[0].End + w.Globalshift > n;
+  ok = ok && w.Segcnt >= 1 && Segs[0].End + w.Globalshift > n && w.Stair <= Staircnt;
   {
     uint32_t i = top;
+    Walkstate v = w;
     for (uint64_t q = w.Pos; ok && q < n; ++q) {
       while (Segs[i - 1].End + w.Globalshift <= q) --i;
-      ok = rep[q] >= Segs[i - 1].Bound;
+      while (v.Stair < Staircnt && Stairend(v) <= q) ++v.Stair;
+      ok = rep[q] >= Min(Segs[i - 1].Bound, Stairbound(v));
     }
   }
 

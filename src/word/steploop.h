@@ -11,18 +11,15 @@
 
 namespace word {
 
-// Prepares the loop for the final rule list and the current word. Returns
-// false when the rule set is too large for the automaton; the caller then
-// searches with Findstep.
-bool Beginsteploop();
+// Prepares the loop for the final rule list and the current word.
+void Beginsteploop();
 
 // Makes at most maxsteps steps, going on from where the last call stopped:
 // in each, the first rule of the list whose left side occurs in the word
 // replaces its leftmost occurrence. Returns the steps made; sets ended once
 // no rule applies or a terminating rule has applied (nothing is to be
 // called after that).
-// REQUIRES: Beginsteploop returned true; nothing else changed the word
-// since.
+// REQUIRES: Beginsteploop was called; nothing else changed the word since.
 uint64_t Runsteploop(uint64_t maxsteps, bool& ended);
 
 // What the last step of the last call did; false if it made none.

@@ -10,7 +10,7 @@
 namespace word {
 
 Walkstate W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
-               .Reccnt = 0, .Segcnt = 0, .Globalshift = 0};
+               .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0};
 Ringelm* Ring = nullptr;
 uint64_t Ringmask = 0;
 Record* Records = nullptr;
@@ -18,6 +18,8 @@ Segment* Segs = nullptr;
 Checkpoint* Checkpoints = nullptr;
 uint64_t Ckcnt = 0;
 uint64_t Ckinterval = 0;
+Stair* Stairs = nullptr;
+uint32_t Staircnt = 0;
 
 Stepsearchsettings Stepsearchtesting = Stepsearchdefaults;
 
@@ -27,7 +29,7 @@ uint64_t Ckcap = 0;
 
 }  // namespace
 
-void Beginwalkmemory(uint64_t ringsize, uint32_t reccnt, uint32_t segcnt) {
+void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t ringsize) {
   Endwalkmemory();
   Ring = static_cast<Ringelm*>(driver::Getheapmemory(ringsize * sizeof(Ringelm)));
   Ringmask = ringsize - 1;
@@ -36,10 +38,22 @@ void Beginwalkmemory(uint64_t ringsize, uint32_t reccnt, uint32_t segcnt) {
   // refill the ring's entries back to there.
   Ckinterval = ringsize / 2;
   Ckcap = 64;
-  if (Ckcap > Stepsearchtesting.Ckmaxcnt) Ckcap = Stepsearchtesting.Ckmaxcnt < 2 ? 2 : Stepsearchtesting.Ckmaxcnt;
+  if (Ckcap > Stepsearchtesting.Ckmaxcnt) {
+    Ckcap = Stepsearchtesting.Ckmaxcnt < 2 ? 2 : Stepsearchtesting.Ckmaxcnt;
+  }
   Checkpoints = static_cast<Checkpoint*>(driver::Getheapmemory(Ckcap * sizeof(Checkpoint)));
-  Records = static_cast<Record*>(driver::Getheapmemory(reccnt * sizeof(Record)));
-  Segs = static_cast<Segment*>(driver::Getheapmemory(segcnt * sizeof(Segment)));
+  // At most a record for every rule; segments: one for every bound, which
+  // rise strictly, and two more.
+  Records = static_cast<Record*>(driver::Getheapmemory((uint64_t{cnt} + 1) * sizeof(Record)));
+  Segs = static_cast<Segment*>(driver::Getheapmemory((uint64_t{cnt} + 4) * sizeof(Segment)));
+  // A stair at every rule whose left side is longer than those before it.
+  Stairs = static_cast<Stair*>(driver::Getheapmemory((uint64_t{cnt} + 1) * sizeof(Stair)));
+  Staircnt = 0;
+  for (uint32_t id = 0; id < cnt; ++id) {
+    if (Staircnt == 0 || rules[id]->Leftlen > Stairs[Staircnt - 1].Len) {
+      Stairs[Staircnt++] = {rules[id]->Leftlen, id};
+    }
+  }
 }
 
 void Endwalkmemory() {
@@ -47,20 +61,23 @@ void Endwalkmemory() {
   std::free(Checkpoints);
   std::free(Records);
   std::free(Segs);
+  std::free(Stairs);
   Ring = nullptr;
   Checkpoints = nullptr;
   Records = nullptr;
   Segs = nullptr;
+  Stairs = nullptr;
   Ckcnt = Ckcap = 0;
+  Staircnt = 0;
   W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
-       .Reccnt = 0, .Segcnt = 0, .Globalshift = 0};
+       .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0};
 }
 
 void Restartwalk() {
   Ckcnt = 0;
   Pushcheckpoint(0, 0, 0);
   W = {.Pos = 0, .Nextnode = Fstchlstelmptr, .Row = 0, .Lastid = None, .Postmin = None,
-       .Reccnt = 0, .Segcnt = 1, .Globalshift = 0};
+       .Reccnt = 0, .Segcnt = 1, .Globalshift = 0, .Dirtybase = 0, .Stair = Staircnt};
   Segs[0] = {Neverend, 0};  // nothing is known of the word yet
 }
 
@@ -83,19 +100,29 @@ void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row) {
   Checkpoints[Ckcnt++] = {pos, node, row};
 }
 
-void Shiftsegments(Walkstate& w, uint32_t l, uint32_t r, uint64_t dirtyend) {
-  // The old walk read up to oldend; what it read after its last record (the
-  // occurrence rewritten) now ends at newend and holds no report below
-  // Postmin.
-  const uint64_t oldend = w.Pos;
-  while (w.Segcnt > 1 && Segs[w.Segcnt - 1].End + w.Globalshift <= oldend) --w.Segcnt;
-  w.Globalshift += uint64_t{r} - uint64_t{l};
-  const uint64_t newend = oldend + (uint64_t{r} - uint64_t{l});
-  while (w.Segcnt > 1 && Segs[w.Segcnt - 1].End + w.Globalshift <= dirtyend) --w.Segcnt;
-  if (dirtyend < newend && w.Postmin < Segs[w.Segcnt - 1].Bound) {
-    Segs[w.Segcnt++] = {newend - w.Globalshift, w.Postmin};
-  }
-  if (Segs[w.Segcnt - 1].Bound > 0) Segs[w.Segcnt++] = {dirtyend - w.Globalshift, 0};
+void Lowerbound(Walkstate& w, uint64_t end, uint32_t c) {
+  if (end <= w.Pos) return;
+  const uint64_t g = w.Globalshift;
+  // The segments on top with a lower bound that end before end stay on
+  // top; the one below them ends later or has a bound not below c.
+  uint32_t k = w.Segcnt;
+  while (k > 1 && Segs[k - 1].Bound < c && Segs[k - 1].End + g < end) --k;
+  if (Segs[k - 1].Bound < c) return;  // a lower bound reaches beyond end
+  // Below them, those that end by end are covered by c.
+  uint32_t j = k;
+  while (Segs[j - 1].End + g <= end) --j;  // the bottom one never ends
+  const uint32_t topcnt = w.Segcnt - k;
+  const bool isnew = Segs[j - 1].Bound > c;
+  const uint32_t at = j + (isnew ? 1 : 0);
+  std::memmove(Segs + at, Segs + k, topcnt * sizeof(Segment));
+  if (isnew) Segs[j] = {end - g, c};
+  w.Segcnt = at + topcnt;
+}
+
+void Foldstairs(Walkstate& w) {
+  if (w.Stair >= Staircnt) return;
+  Lowerbound(w, w.Dirtybase + w.Globalshift + Stairs[Staircnt - 1].Len - 1, Stairs[w.Stair].Id);
+  w.Stair = Staircnt;
 }
 
 void Gobackbefore(Walkstate& w, uint64_t pos) {
@@ -103,14 +130,18 @@ void Gobackbefore(Walkstate& w, uint64_t pos) {
   while (Checkpoints[i].Pos > pos) --i;  // the head is at 0
   const Checkpoint& ck = Checkpoints[i];
 #ifdef TAVRI_CHECK_STEPS
-  if (ck.Pos > pos || Segs[w.Segcnt - 1].Bound != 0) {
-    // Walking on from there would not reach pos again, or would stop
-    // before the records it drops are found again: it would never end.
+  if (ck.Pos > pos) {
+    // Walking on from there would not reach pos again: it would never end.
     std::fputs("step loop: going back where it cannot go on\n", stderr);
     std::abort();
   }
 #endif
+  // The records from the checkpoint on go, so the walk must not take an
+  // answer before it is back where it was; the stairs begin again.
+  const uint64_t was = w.Pos;
   Resumewalk(Viewwalk(), w, ck.Pos, ck.Pos == 0 ? Fstchlstelmptr : ck.Node, ck.Row);
+  Lowerbound(w, was, 0);
+  if (w.Stair < Staircnt) w.Stair = 0;
 }
 
 }  // namespace word

@@ -24,15 +24,24 @@
 //  3. W.Lastid is the rule number of the last record (None without one).
 //     W.Postmin is at most rep(q) for every q after the last record and
 //     before W.Pos, and at least W.Lastid.
-//  4. The word from W.Pos on is covered by Segs[0 .. W.Segcnt): segment i
-//     ends before End + W.Globalshift (modulo 2^64) and begins where
-//     segment i + 1 ends, the top one (Segcnt - 1) at W.Pos or before; for
-//     every position q in segment i, rep(q) >= Bound. Ends fall and bounds
-//     rise strictly from the bottom (0) to the top, except that segments
-//     ending at or before W.Pos may stay on top until the walk drops them;
-//     the bottom one ends beyond any word. So the bound on top bounds the
-//     whole unread word: once min(W.Lastid, Emptyid) is not above it, that
-//     is the answer.
+//  4. What can end in the word from W.Pos on is bounded twice; each bound
+//     rises with the position, and so does the lower of the two:
+//     - by the segments Segs[0 .. W.Segcnt): segment i ends before End +
+//       W.Globalshift (modulo 2^64) and begins where segment i + 1 ends,
+//       the top one (Segcnt - 1) at W.Pos or before; for every position q
+//       in segment i, rep(q) >= Bound or an occurrence ending at q is new
+//       since the last rewrite (below). Ends fall and bounds rise strictly
+//       from the bottom (0) to the top, except that segments ending at or
+//       before W.Pos may stay on top until the walk drops them; the bottom
+//       one ends beyond any word.
+//     - by the stairs of the last rewrites, while W.Stair < Staircnt: an
+//       occurrence that is new since then ends before Dirtybase +
+//       W.Globalshift + Stairs[j].Len - 1 if its rule is below
+//       Stairs[j + 1].Id, as it overlaps text that ends before Dirtybase. Stairs[W.Stair] is the first stair that has not
+//       ended before W.Pos (or ended there, until the walk moves on).
+//     So the lower of the bound on top and the bound of the stair bounds
+//     the whole unread word: once min(W.Lastid, Emptyid) is not above it,
+//     that is the answer.
 //  5. Checkpoints[0 .. Ckcnt) stand at ascending positions, the first at
 //     the head, each less than Ckinterval after the one before, the last
 //     no more than Ckinterval before W.Pos (it may lie ahead of W.Pos after
@@ -45,9 +54,11 @@
 // Why a rewrite at s leaves most of this intact: positions before s keep
 // their characters, nodes and states, so records, checkpoints and ring
 // entries below s stay. An occurrence that is new after the rewrite
-// overlaps the rewritten characters, so it ends before s + R + Maxleft - 1
-// (R the length of the right side, Maxleft the longest left side); beyond
-// that, occurrences are old ones, and bounds known of them stay true.
+// overlaps the rewritten characters, so one of rule i ends before s + R +
+// len(i) - 1 (R the length of the right side): the stairs. Other
+// occurrences are old ones, and bounds known of them stay true. And once
+// the automaton's state no longer reaches back before s + R, nothing new
+// ends after it: the stairs end there.
 #ifndef TAVRI_WORD_WALKMEMORY_H_
 #define TAVRI_WORD_WALKMEMORY_H_
 
@@ -87,6 +98,14 @@ struct Segment {
   uint32_t Bound;  // no rule below this ends in the segment
 };
 
+// The rule lengths where new occurrences may end after a rewrite: a rule
+// below Stairs[j + 1].Id has a left side of at most Stairs[j].Len bytes.
+// Ids and lengths rise strictly; the first is rule 0.
+struct Stair {
+  uint32_t Len;
+  uint32_t Id;
+};
+
 struct Walkstate {
   uint64_t Pos;          // position of Nextnode
   Chlstref Nextnode;     // next node to read, 0 at the end
@@ -95,7 +114,9 @@ struct Walkstate {
   uint32_t Postmin;      // bound on the reports since the last record
   uint32_t Reccnt;       // records kept
   uint32_t Segcnt;       // segments of the unread word
-  uint64_t Globalshift;  // added to every segment's End, wrapping
+  uint64_t Globalshift;  // added to every segment's End and to Dirtybase
+  uint64_t Dirtybase;    // end of the last rewrite's right side
+  uint32_t Stair;        // the stair the walk is in; Staircnt: none
 };
 
 extern Walkstate W;
@@ -106,23 +127,36 @@ extern Segment* Segs;
 extern Checkpoint* Checkpoints;
 extern uint64_t Ckcnt;
 extern uint64_t Ckinterval;
+extern Stair* Stairs;
+extern uint32_t Staircnt;
 
 // The loops' copies of the pointers to the word and the walk's memory:
 // a store of a character may alias any global, so a loop loads them once.
 struct Walkview {
   Chlstelm* Nodes;
   const uint32_t* Table;
+  uint32_t Densewords;
   Ringelm* Ring;
   uint64_t Ringmask;
   Record* Records;
 };
 
-inline Walkview Viewwalk() { return {Nodebase, Table, Ring, Ringmask, Records}; }
+inline Walkview Viewwalk() { return {Nodebase, Table, Densewords, Ring, Ringmask, Records}; }
 
-// Allocates the memory of a walk: a ring of at least ringsize entries (a
-// power of two), room for reccnt records and segcnt segments.
-void Beginwalkmemory(uint64_t ringsize, uint32_t reccnt, uint32_t segcnt);
+// Allocates the memory of a walk over the left sides of rules[0 .. cnt - 1]:
+// a ring of at least ringsize entries (a power of two), room for a record
+// and a segment for every rule, and the stairs.
+void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t ringsize);
 void Endwalkmemory();
+
+// Where the stair the walk is in ends, and the bound it sets (Nopos and
+// None when no stair is left).
+inline uint64_t Stairend(const Walkstate& w) {
+  return w.Stair < Staircnt ? w.Dirtybase + w.Globalshift + Stairs[w.Stair].Len - 1 : Nopos;
+}
+inline uint32_t Stairbound(const Walkstate& w) {
+  return w.Stair < Staircnt ? Stairs[w.Stair].Id : None;
+}
 
 // Puts the walk at the head of the word, knowing nothing of it.
 void Restartwalk();
@@ -176,15 +210,42 @@ inline void Resumewalk(const Walkview& v, Walkstate& w, uint64_t pos, Chlstref n
   w.Row = row;
 }
 
+// Every position from the walk's up to end - 1 gets the bound c, unless it
+// has a lower one: the segments take the lower of the two.
+void Lowerbound(Walkstate& w, uint64_t end, uint32_t c);
+
+// Puts the stairs of the last rewrite that the walk has not passed into the
+// segments, all at the bound of the stair the walk is in.
+void Foldstairs(Walkstate& w);
+
 // After the rewrite of an occurrence at s of l characters by r, before the
 // walk resumes at s: what the walk knew of the word beyond moves along, and
-// new occurrences may end anywhere before dirtyend.
-void Shiftsegments(Walkstate& w, uint32_t l, uint32_t r, uint64_t dirtyend);
+// the stairs begin again, at the end of this rewrite's text or of the last
+// one's, whichever is later.
+inline void Shiftknowledge(Walkstate& w, uint64_t s, uint32_t l, uint32_t r) {
+  // Stairs only say where the rewritten text ends: when the last rewrite's
+  // text ends later than this one's, its stairs serve both.
+  uint64_t base = s + r;
+  if (w.Stair < Staircnt) {
+    uint64_t last = w.Dirtybase + w.Globalshift;
+    if (last >= s + l) last += uint64_t{r} - uint64_t{l};  // behind this rewrite
+    if (last > base) base = last;
+  }
+  // The old walk read up to oldend; what it read after its last record (the
+  // occurrence rewritten) now ends at newend and holds no report below
+  // Postmin, but for occurrences that are new.
+  const uint64_t oldend = w.Pos;
+  while (w.Segcnt > 1 && Segs[w.Segcnt - 1].End + w.Globalshift <= oldend) --w.Segcnt;
+  w.Globalshift += uint64_t{r} - uint64_t{l};
+  const uint64_t newend = oldend + (uint64_t{r} - uint64_t{l});
+  if (w.Postmin < Segs[w.Segcnt - 1].Bound) Segs[w.Segcnt++] = {newend - w.Globalshift, w.Postmin};
+  w.Dirtybase = base - w.Globalshift;
+  w.Stair = 0;
+}
 
 // Goes back to the last checkpoint at or before pos and walks on from
-// there: what lies between is unchanged.
-// REQUIRES: the bound on top is 0, so the walk reads at least as far as it
-// had.
+// there: what lies between is unchanged, and the walk reads at least as far
+// as it had before the answer is known again.
 void Gobackbefore(Walkstate& w, uint64_t pos);
 
 }  // namespace word

@@ -22,8 +22,9 @@ struct Stepsearchsettings {
   uint64_t Ckmaxcnt;    // checkpoints kept before every other one goes
   bool Isclasscolumns;  // columns for classes of bytes even where a column
                         // for every byte would fit
+  uint64_t Densestates;  // states with a dense row, 0 for as many as fit
 };
-constexpr Stepsearchsettings Stepsearchdefaults = {1024, 16384, false};
+constexpr Stepsearchsettings Stepsearchdefaults = {1024, 16384, false, 0};
 extern Stepsearchsettings Stepsearchtesting;  // Stepsearchdefaults at start
 
 // Checks everything the step loop keeps of the word against the word: the

@@ -62,11 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rules::Releasesentinels();
   testutil::Buildword(w, wordlen);
 
-  // Small rings lose entries; class columns and a low checkpoint cap take
-  // the other paths.
+  // Small rings lose entries; class columns, a low checkpoint cap and a
+  // few dense states take the other paths.
   word::Stepsearchtesting = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u,
-                             (data[0] & 4) != 0};
-  if (!word::Beginsteploop()) return 0;
+                             (data[0] & 4) != 0, data[0] & 8 ? 1u + (data[0] >> 6) : 0u};
+  word::Beginsteploop();
   uint64_t steps = 0;
   for (; steps < 2000; ++steps) {
     const testutil::Stepcheck c = testutil::Checkedstep();
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // single steps do) must leave the same word.
   word::Resetwordstore();
   testutil::Buildword(w, wordlen);
-  if (!word::Beginsteploop()) std::abort();
+  word::Beginsteploop();
   uint64_t made = 0;
   for (size_t k = 0; made < steps; ++k) {
     const uint64_t want = std::min<uint64_t>(steps - made, 1 + (k < wordlen ? w[k] : 255));
