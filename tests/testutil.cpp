@@ -47,7 +47,11 @@ std::string Readfile(const std::string& path) {
 
 bool Fileexists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) {
+namespace {
+
+// Runs binary with args as opt says.
+Runresult Runbinary(const char* binary, const std::vector<std::string>& args,
+                    const Runoptions& opt) {
   int outpipe[2], errpipe[2], inpipe[2] = {-1, -1};
   if (::pipe(outpipe) != 0 || ::pipe(errpipe) != 0) throw std::runtime_error("pipe");
   if (opt.Stdin == Stdinkind::Pipe && ::pipe(inpipe) != 0) throw std::runtime_error("pipe");
@@ -75,9 +79,7 @@ Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) 
     if (opt.Stderr == Stderrkind::Closed) ::close(2);
     else ::dup2(errpipe[1], 2);
     for (int fd = 3; fd < 64; ++fd) ::close(fd);
-    // TAVRI_BIN names another build of the program to test, such as i386.
-    const char* binary = std::getenv("TAVRI_BIN");
-    ::execv(binary != nullptr ? binary : TAVRI_BINARY, argv.data());
+    ::execv(binary, argv.data());
     ::_exit(126);
   }
   ::close(outpipe[1]);
@@ -124,6 +126,18 @@ Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) 
   res.Maxrsskb = usage.ru_maxrss;
   res.Status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return res;
+}
+
+}  // namespace
+
+Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) {
+  // TAVRI_BIN names another build of the program to test, such as i386.
+  const char* binary = std::getenv("TAVRI_BIN");
+  return Runbinary(binary != nullptr ? binary : TAVRI_BINARY, args, opt);
+}
+
+Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt) {
+  return Runbinary(TAVRI_LINT_BINARY, args, opt);
 }
 
 void Resetall() {

@@ -54,6 +54,9 @@ inline Runoptions Runin(const std::string& dir) {
 // Runs the built tavri with args.
 Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt);
 
+// Runs the built tavri-lint with args (opt.Argv0 is its invocation name).
+Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt);
+
 // Puts every subsystem's process-wide state back to that of process start.
 void Resetall();
 

@@ -5,7 +5,9 @@
 
 #include "lint/diaglist.h"
 #include "lint/filecheck.h"
+#include "lint/lint_testing.h"
 #include "lint/lintsettings.h"
+#include "lint/parsewatch.h"
 #include "lint/report.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
@@ -36,6 +38,13 @@ int Lintfiles() {
     Cleardiagnostics();
   }
   return status;
+}
+
+void Resetlint() {
+  Lintsettings = {true, false, {}};
+  Cleardiagnostics();
+  Forgetlines();
+  Parsed = Parserecord{};
 }
 
 }  // namespace lint
