@@ -12,7 +12,7 @@ struct Node {
   uint32_t Firstchild;
   uint32_t Nextsibling;
   uint32_t Fail;     // the node of the longest proper suffix that is in the trie
-  uint32_t Minrule;  // the first rule whose side ends here or at a suffix of it
+  uint32_t Minrule;  // see Linkfailures
   uint8_t Byte;      // the byte of the edge into it
 };
 
@@ -27,7 +27,9 @@ uint32_t Child(uint32_t u, uint8_t b) {
   return 0;
 }
 
-void Addside(const Side& s, uint32_t rule) {
+// Adds the path of a side; returns the node where it ends. Its Minrule is
+// the first rule whose side ends there: rules come in order.
+uint32_t Addside(const Side& s, uint32_t rule) {
   uint32_t u = 0;
   for (uint32_t k = 0; k < s.Len; ++k) {
     uint8_t b = s.Ptr[k];
@@ -44,17 +46,26 @@ void Addside(const Side& s, uint32_t rule) {
     }
     u = v;
   }
-  // Rules come in order, so the first to end here is the smallest.
   if (Nodes[u].Minrule == Norule) Nodes[u].Minrule = rule;
+  return u;
 }
 
-// Failure links in breadth-first order; a node's failure target is
-// shallower, so its Minrule is final by the time the node takes it over.
+// Failure links in breadth-first order. A node's failure target is
+// shallower, so its Minrule is final when the node takes it over: Minrule
+// becomes the first rule whose side is a suffix of the node's string. Then,
+// in the same order, parents first, each node takes over its parent's: the
+// first rule whose side occurs anywhere in the node's string, since each
+// occurrence ends at some prefix of it.
 void Linkfailures() {
   std::vector<uint32_t> queue;
+  std::vector<uint32_t> parent;  // of queue[k]
   queue.reserve(Nodes.size());
+  parent.reserve(Nodes.size());
   for (uint32_t b = 0; b < 256; ++b) {
-    if (Rootchild[b] != 0) queue.push_back(Rootchild[b]);
+    if (Rootchild[b] != 0) {
+      queue.push_back(Rootchild[b]);
+      parent.push_back(0);
+    }
   }
   for (size_t head = 0; head < queue.size(); ++head) {
     uint32_t u = queue[head];
@@ -66,22 +77,13 @@ void Linkfailures() {
       Nodes[v].Fail = w;
       Nodes[v].Minrule = std::min(Nodes[v].Minrule, Nodes[w].Minrule);
       queue.push_back(v);
+      parent.push_back(u);
     }
   }
-}
-
-// The smallest rule whose side occurs in s.
-uint32_t Firstoccurring(const Side& s) {
-  uint32_t u = 0;
-  uint32_t m = Norule;
-  for (uint32_t k = 0; k < s.Len; ++k) {
-    uint8_t b = s.Ptr[k];
-    uint32_t v;
-    while ((v = Child(u, b)) == 0 && u != 0) u = Nodes[u].Fail;
-    u = v;
-    m = std::min(m, Nodes[u].Minrule);
+  for (size_t k = 0; k < queue.size(); ++k) {
+    Node& v = Nodes[queue[k]];
+    v.Minrule = std::min(v.Minrule, Nodes[parent[k]].Minrule);
   }
-  return m;
 }
 
 }  // namespace
@@ -101,11 +103,17 @@ std::vector<uint32_t> Findcoveringrules(const std::vector<Side>& sides) {
   Nodes.reserve(static_cast<size_t>(total) + 1);
   Nodes.push_back({0, 0, 0, Norule, 0});
   std::fill(std::begin(Rootchild), std::end(Rootchild), 0u);
-  for (size_t j = 0; j < sides.size(); ++j) Addside(sides[j], static_cast<uint32_t>(j));
+  std::vector<uint32_t> end(sides.size(), 0);
+  for (size_t j = 0; j < sides.size(); ++j) {
+    end[j] = Addside(sides[j], static_cast<uint32_t>(j));
+  }
   Linkfailures();
 
+  // A side is a path of the trie, so the sides that occur in it are those
+  // that the Minrule of its end covers, itself or an equal side included
+  // (so m <= j); the empty side occurs in every side.
   for (size_t j = 0; j < sides.size(); ++j) {
-    uint32_t m = Firstoccurring(sides[j]);  // sides[j] itself occurs: m <= j
+    uint32_t m = sides[j].Len > 0 ? Nodes[end[j]].Minrule : Norule;
     m = std::min(m, firstempty);
     if (m < j) cover[j] = m;
   }
