@@ -301,7 +301,14 @@ uint64_t Ruletextroom = 0;
 
 void Loadruletext(bool readtoend) {
   const driver::Settingsrecord& s = driver::Settings;
-  files::Fdr f;
+  // A failure ends the run inside the report, unless a program that goes on
+  // after it (driver::Runerrorhook) leaves this routine by throwing: then
+  // the file variable's bound name is given back here.
+  struct Filescope {
+    files::Fdr F;
+    ~Filescope() { files::DoneFDR(F); }
+  } scope;
+  files::Fdr& f = scope.F;
   files::InitFDR(f, "Rulefile", 1);
   driver::Checkinoutres();
   files::Assign(f, s.Rulefilename.Ptr, s.Rulefilename.Len);
