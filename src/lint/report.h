@@ -6,6 +6,7 @@
 #define TAVRI_LINT_REPORT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace lint {
