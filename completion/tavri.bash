@@ -20,7 +20,7 @@ _tavri_options()
             printf '%s\n' "$file" '-bs --bufferSize -w --word -l --limit --width' \
                 "$common -t --trace -s --stats --loops --json" ;;
         tavri-lint)
-            printf '%s\n' '' '' '--no-caret --json -ns -nc -a --about -h --help' ;;
+            printf '%s\n' '' '' '--no-caret --json -ns --noSort -nc --noCheck -a --about -h --help' ;;
     esac
 }
 

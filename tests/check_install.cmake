@@ -73,3 +73,13 @@ foreach(prog IN LISTS programs)
     message(FATAL_ERROR "install --strip left symbols in ${prog}:\n${stripped}")
   endif()
 endforeach()
+
+# Each installed program runs on its own and names itself on its about
+# screen.
+foreach(prog IN LISTS programs)
+  execute_process(COMMAND "${prefix}/bin/${prog}" --about
+                  RESULT_VARIABLE status OUTPUT_VARIABLE about)
+  if(NOT status EQUAL 0 OR NOT about MATCHES "^${prog} ")
+    message(FATAL_ERROR "installed ${prog} --about: status ${status}, output ${about}")
+  endif()
+endforeach()

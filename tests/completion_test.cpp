@@ -59,7 +59,7 @@ const Completioncase Completioncases[] = {
     {{"tavri-trace", "-t"}, {"-t"}},
     {{"tavri-lint", ""}, Files},
     {{"tavri-lint", "--json", "a"}, {"a.rules"}},
-    {{"tavri-lint", "--"}, {"--no-caret", "--json", "--about", "--help"}},
+    {{"tavri-lint", "--"}, {"--no-caret", "--json", "--noSort", "--noCheck", "--about", "--help"}},
     {{"tavri-lint", "-n"}, {"-ns", "-nc"}},
 };
 
@@ -238,27 +238,43 @@ TEST_F(Completion, Zshoffersthesameoptions) {
   }
 }
 
-// The options completed for tavri are those of its help screen, each with
-// what it takes ("file", "size" or nothing).
-TEST_F(Completion, Tavrioptionsarethehelpscreens) {
-  testutil::Runresult r = testutil::Runtavri({"-h"}, testutil::Runin(dir_.File("work")));
-  ASSERT_EQ(r.Status, 0);
+// The options on a help screen, each with what it takes ("file", "size" or
+// "N" and "WORD" for a value, nothing for a switch); "--" alone is not one.
+Optionkinds Helpoptions(const std::string& screen) {
   Optionkinds help;
-  std::istringstream in(r.Out);
+  std::istringstream in(screen);
   std::vector<std::string> words;
   for (std::string w; in >> w;) words.push_back(w);
   for (size_t i = 0; i + 1 < words.size(); ++i) {
     const std::string& w = words[i];
-    if (w.size() < 2 || w[0] != '-' || !(std::isalpha(static_cast<unsigned char>(w[1])) || w[1] == '-')) {
+    if (w.size() < 2 || w[0] != '-' || w == "--" ||
+        !(std::isalpha(static_cast<unsigned char>(w[1])) || w[1] == '-')) {
       continue;
     }
-    if (words[i + 1] == "file") help.Files.push_back(w);
-    else if (words[i + 1] == "size") help.Values.push_back(w);
+    const std::string& next = words[i + 1];
+    if (next == "file") help.Files.push_back(w);
+    else if (next == "size" || next == "N" || next == "WORD") help.Values.push_back(w);
     else help.Flags.push_back(w);
   }
-  for (auto* list : {&help.Files, &help.Values, &help.Flags}) std::sort(list->begin(), list->end());
+  for (auto* list : {&help.Files, &help.Values, &help.Flags}) {
+    std::sort(list->begin(), list->end());
+    list->erase(std::unique(list->begin(), list->end()), list->end());  // named again in a text
+  }
+  return help;
+}
+
+// The options completed for each program are those of its help screen.
+TEST_F(Completion, Optionsarethehelpscreens) {
+  testutil::Runresult r = testutil::Runtavri({"-h"}, testutil::Runin(dir_.File("work")));
+  ASSERT_EQ(r.Status, 0);
+  Optionkinds help = Helpoptions(r.Out);
   EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 16u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri"), help);
+  r = testutil::Runlint({"-h"}, testutil::Runin(dir_.File("work")));
+  ASSERT_EQ(r.Status, 0);
+  help = Helpoptions(r.Out);
+  EXPECT_EQ(help.Flags.size(), 10u);
+  EXPECT_EQ(Readbashoptions(dir_, "tavri-lint"), help);
 }
 
 }  // namespace

@@ -47,12 +47,6 @@ std::string Readfile(const std::string& path) {
 
 bool Fileexists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) {
-  // TAVRI_BIN names another build of the program to test, such as i386.
-  const char* binary = std::getenv("TAVRI_BIN");
-  return Runprogram(binary != nullptr ? binary : TAVRI_BINARY, args, opt);
-}
-
 Runresult Runprogram(const std::string& path, const std::vector<std::string>& args,
                      const Runoptions& opt) {
   int outpipe[2], errpipe[2], inpipe[2] = {-1, -1};
@@ -129,6 +123,16 @@ Runresult Runprogram(const std::string& path, const std::vector<std::string>& ar
   res.Maxrsskb = usage.ru_maxrss;
   res.Status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
   return res;
+}
+
+Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) {
+  // TAVRI_BIN names another build of the program to test, such as i386.
+  const char* binary = std::getenv("TAVRI_BIN");
+  return Runprogram(binary != nullptr ? binary : TAVRI_BINARY, args, opt);
+}
+
+Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt) {
+  return Runprogram(TAVRI_LINT_BINARY, args, opt);
 }
 
 void Resetall() {

@@ -58,6 +58,9 @@ Runresult Runprogram(const std::string& path, const std::vector<std::string>& ar
 // Runs the built tavri with args.
 Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt);
 
+// Runs the built tavri-lint with args (opt.Argv0 is its invocation name).
+Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt);
+
 // Puts every subsystem's process-wide state back to that of process start.
 void Resetall();
 

@@ -83,6 +83,7 @@ void Writetostream(int fd, const char* streamname, struct iovec* iov, int cnt) {
 }  // namespace
 
 void (*Exithook)(int status) = nullptr;
+void (*Runerrorhook)() = nullptr;
 
 void Setinoutres(int32_t num, Iodetail detail, int syserr) {
   InOutRes = num;
@@ -156,6 +157,7 @@ void Runerror(int32_t num, Callsite loc) {
       {ErrorMessageString, Errormessagelen},
       {const_cast<char*>("\n"), 1}};
   files::Writeallbytes(2, iov, 4, {nullptr, 0, false});  // nowhere to report
+  if (Runerrorhook != nullptr) Runerrorhook();
   Endprocess(Runerrorstatus);
 }
 

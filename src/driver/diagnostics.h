@@ -64,6 +64,13 @@ inline void Checkinoutres(
 // and reason, and ends the process with exit status 42.
 [[noreturn]] void Runerror(int32_t num, Callsite loc);
 
+// Null in tavri. A program that goes on after a failed operation (a checker
+// that reads one file after another) sets it: the run-time error report
+// then calls it, once the report line is written and the files are closed,
+// in place of ending the process. It leaves by throwing, to a place of the
+// program that can go on; should it return, the process ends as usual.
+extern void (*Runerrorhook)();
+
 // The out-of-memory failure: report 853 with the requested size.
 [[noreturn]] void Reportoutofheap(
     uint64_t size, Callsite loc = Here());

@@ -70,8 +70,7 @@ void Resetrulelist() {
   }
   Fstruleptr = nullptr;
   Talruleptr = nullptr;
-  if (Ruletext != nullptr) std::free(Ruletext);
-  Ruletext = nullptr;
+  Releaseruletext();
 }
 
 }  // namespace rules

@@ -3,7 +3,10 @@
 // The text is read byte by byte by a state machine. Each side of a rule is
 // read twice: a count pass that checks its syntax and counts its bytes, and
 // a copy pass over the same bytes that stores them into storage of exactly
-// that size. The end of the text ends the parse in any state.
+// that size. The end of the text ends the parse in any state. A watcher
+// (parseobserver.h), when one is set, hears of each rule, comment and
+// disabled rule as it starts and of where the parse stopped; nothing is
+// counted for it per byte.
 #include "rules/ruleparser.h"
 
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "driver/heap.h"
 #include "driver/settings.h"
 #include "files/bytefile.h"
+#include "rules/parseobserver.h"
 #include "rules/ruleorder.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser_internal.h"
@@ -21,32 +25,7 @@ namespace rules {
 
 namespace {
 
-enum class State : uint8_t {
-  Betweenrules,
-  Disabledrule,      // inside "[ ... )"
-  Disabledquote,     // inside a quoted stretch of a disabled rule
-  Commentstart,      // after "-"
-  Linecomment,       // after "--", up to LF
-  Blockcomment,      // after "-/", up to "/-"
-  Blockslash,        // a "/" inside a block comment
-  Ruleheader,        // "$" and "pN" before the left side
-  Priodigits,        // the digits after "p"
-  Leftcountstring,
-  Leftcountcode,
-  Leftcountitems,
-  Leftcountarrow,    // after "=" in the count pass
-  Leftcopyitems,
-  Leftcopystring,
-  Leftcopycode,
-  Leftcopyarrow,     // after "=" in the copy pass
-  Rightstart,        // after "=>": blanks only
-  Rightcountstring,
-  Rightcountcode,
-  Rightcountitems,
-  Rightcopyitems,
-  Rightcopystring,
-  Rightcopycode,
-};
+using State = Parsestate;
 
 bool Isblank(uint8_t c) { return c == 9 || c == 10 || c == 13 || c == 32; }
 bool Isdigit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -62,7 +41,10 @@ struct Digitrun {
   }
 };
 
-[[noreturn]] void Parseerror(uint64_t offset) {
+[[noreturn]] void Parseerror(uint64_t offset, State state, State back) {
+  if (Parseobserverptr != nullptr) {
+    Parseobserverptr->Parsestopped({offset, state, back, true});
+  }
   char digits[20];
   size_t n = driver::Formatdecimal(offset, digits);
   const driver::Bytestring items[] = {
@@ -83,6 +65,7 @@ uint8_t* Getsidememory(uint64_t len) {
 }  // namespace
 
 uint8_t* Ruletext = nullptr;
+const Parseobserver* Parseobserverptr = nullptr;
 
 void Filerules(const uint8_t* text, uint64_t size) {
   Rule* cur = Openrulelist();   // the record being filled or filled last
@@ -98,6 +81,7 @@ void Filerules(const uint8_t* text, uint64_t size) {
   Digitrun run = {0, 0};
   uint8_t c = 0;
   bool reread = false;  // examine the current byte again
+  const Parseobserver* watch = Parseobserverptr;
 
   auto store = [&](uint8_t b) {
     if (widx < count) side[widx] = b;
@@ -124,13 +108,15 @@ void Filerules(const uint8_t* text, uint64_t size) {
           cur->Textofs = pos - 1;
           started = true;
           state = State::Ruleheader;
+          if (watch != nullptr) watch->Rulestart(pos - 1);
         } else if (c == '[') {
           state = State::Disabledrule;
+          if (watch != nullptr) watch->Disabledstart(pos - 1);
         } else if (c == '-') {
           back = State::Betweenrules;
           state = State::Commentstart;
         } else if (!Isblank(c)) {
-          Parseerror(pos);
+          Parseerror(pos, state, back);
         }
         break;
       case State::Disabledrule:
@@ -143,7 +129,8 @@ void Filerules(const uint8_t* text, uint64_t size) {
       case State::Commentstart:
         if (c == '-') state = State::Linecomment;
         else if (c == '/') state = State::Blockcomment;
-        else Parseerror(pos);
+        else Parseerror(pos, state, back);
+        if (watch != nullptr) watch->Commentstart(pos - 2, c == '/');
         break;
       case State::Linecomment:
         if (c == 10) state = back;
@@ -169,14 +156,14 @@ void Filerules(const uint8_t* text, uint64_t size) {
           back = State::Ruleheader;
           state = State::Commentstart;
         } else if (!Isblank(c)) {
-          Parseerror(pos);
+          Parseerror(pos, state, back);
         }
         break;
       case State::Priodigits:
         if (Isdigit(c)) {
           run.Append(c);
         } else {
-          if (run.Cnt == 0) Parseerror(pos);
+          if (run.Cnt == 0) Parseerror(pos, state, back);
           cur->Prio = run.Value;
           state = State::Ruleheader;
           reread = true;
@@ -200,10 +187,10 @@ void Filerules(const uint8_t* text, uint64_t size) {
         else if (c == '#') state = State::Leftcountcode;
         else if (c == '=') state = State::Leftcountarrow;
         else if (c == '-') { back = State::Leftcountitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos);
+        else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Leftcountarrow:
-        if (c != '>') Parseerror(pos);
+        if (c != '>') Parseerror(pos, state, back);
         pos = sidestart;
         side = Getsidememory(count);
         cur->Leftlen = static_cast<uint32_t>(count);
@@ -218,7 +205,7 @@ void Filerules(const uint8_t* text, uint64_t size) {
         else if (c == '#') { run.Clear(); state = State::Leftcopycode; }
         else if (c == '=') state = State::Leftcopyarrow;
         else if (c == '-') { back = State::Leftcopyitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos);
+        else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Leftcopystring:
         if (c == '"') state = State::Leftcopyitems;
@@ -228,14 +215,14 @@ void Filerules(const uint8_t* text, uint64_t size) {
         if (Isdigit(c)) {
           run.Append(c);
         } else {
-          if (run.Cnt == 0) Parseerror(pos);
+          if (run.Cnt == 0) Parseerror(pos, state, back);
           store(static_cast<uint8_t>(run.Value));
           state = State::Leftcopyitems;
           reread = true;
         }
         break;
       case State::Leftcopyarrow:
-        if (c != '>') Parseerror(pos);
+        if (c != '>') Parseerror(pos, state, back);
         state = State::Rightstart;
         break;
 
@@ -246,7 +233,7 @@ void Filerules(const uint8_t* text, uint64_t size) {
           count = 0;
           state = c == '"' ? State::Rightcountstring : State::Rightcountcode;
         } else if (!Isblank(c)) {
-          Parseerror(pos);  // a comment may not stand here
+          Parseerror(pos, state, back);  // a comment may not stand here
         }
         break;
       case State::Rightcountstring:
@@ -271,14 +258,14 @@ void Filerules(const uint8_t* text, uint64_t size) {
           widx = 0;
           state = State::Rightcopyitems;
         } else if (c == '-') { back = State::Rightcountitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos);
+        else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Rightcopyitems:
         if (c == '"') state = State::Rightcopystring;
         else if (c == '#') { run.Clear(); state = State::Rightcopycode; }
         else if (c == ')') { complete = cur; state = State::Betweenrules; }
         else if (c == '-') { back = State::Rightcopyitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos);
+        else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Rightcopystring:
         if (c == '"') state = State::Rightcopyitems;
@@ -288,7 +275,7 @@ void Filerules(const uint8_t* text, uint64_t size) {
         if (Isdigit(c)) {
           run.Append(c);
         } else {
-          if (run.Cnt == 0) Parseerror(pos);
+          if (run.Cnt == 0) Parseerror(pos, state, back);
           store(static_cast<uint8_t>(run.Value));
           state = State::Rightcopyitems;
           reread = true;
@@ -299,15 +286,29 @@ void Filerules(const uint8_t* text, uint64_t size) {
 
   // The end of the text. A rule it left incomplete (or the record made ready
   // for a first rule that never came) is dropped.
+  if (watch != nullptr) watch->Parsestopped({pos, state, back, false});
   if (cur != complete) Releaserule(cur);
   Closerulelist(complete);
 }
 
 uint64_t Ruletextsize = 0;
 
+namespace {
+// Bytes allocated for Ruletext; 0 when it holds the block of a 0-byte
+// request, which is not to be freed.
+uint64_t Ruletextroom = 0;
+}  // namespace
+
 void Loadruletext(bool readtoend) {
   const driver::Settingsrecord& s = driver::Settings;
-  files::Fdr f;
+  // A failure ends the run inside the report, unless a program that goes on
+  // after it (driver::Runerrorhook) leaves this routine by throwing: then
+  // the file variable's bound name is given back here.
+  struct Filescope {
+    files::Fdr F;
+    ~Filescope() { files::DoneFDR(F); }
+  } scope;
+  files::Fdr& f = scope.F;
   files::InitFDR(f, "Rulefile", 1);
   driver::Checkinoutres();
   files::Assign(f, s.Rulefilename.Ptr, s.Rulefilename.Len);
@@ -326,6 +327,7 @@ void Loadruletext(bool readtoend) {
   if (readall) n = s.Chbufelmnum;
   if (n > SIZE_MAX) driver::Reportoutofheap(n);
   Ruletext = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(n)));
+  Ruletextroom = n;
   // Reading stops once the text holds its n bytes; a file that delivers
   // fewer is parsed as far as it was read. A text read to its end doubles
   // its room whenever it is full.
@@ -339,6 +341,7 @@ void Loadruletext(bool readtoend) {
       std::memcpy(grown, Ruletext, static_cast<size_t>(filled));
       std::free(Ruletext);
       Ruletext = grown;
+      Ruletextroom = room;
       n = room;
     }
     uint64_t ask = n - filled;
@@ -361,9 +364,18 @@ void Readrulefile() {
   Makerulelist();
 }
 
+void Releaseruletext() {
+  if (Ruletext != nullptr && Ruletextroom != 0) std::free(Ruletext);
+  Ruletext = nullptr;
+  Ruletextsize = 0;
+  Ruletextroom = 0;
+}
+
+void Parseruletext() { Filerules(Ruletext, Ruletextsize); }
+
 void Makerulelist() {
   const driver::Settingsrecord& s = driver::Settings;
-  Filerules(Ruletext, Ruletextsize);
+  Parseruletext();
   if (s.Issort) Sortrules();
   Releasesentinels();
   if (s.Ischeck) Checkrules();

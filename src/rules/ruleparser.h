@@ -21,6 +21,14 @@ void Loadruletext(bool readtoend);
 // Issort and checks it when Ischeck.
 void Makerulelist();
 
+// The parse alone, the first step of Makerulelist: leaves the loaded text
+// as the closed rule list (both sentinels in place), in file order.
+void Parseruletext();
+
+// Gives back the storage of the loaded text; Ruletext becomes null. For a
+// program that loads one rule file after another.
+void Releaseruletext();
+
 // The rule text of the run, loaded whole; it stays allocated after parsing.
 extern uint8_t* Ruletext;
 extern uint64_t Ruletextsize;  // bytes of it that were read

@@ -1,0 +1,25 @@
+// The text of a syntax error: what the parser expected in the state that
+// met the byte at fault.
+#ifndef TAVRI_LINT_ERRORTEXT_H_
+#define TAVRI_LINT_ERRORTEXT_H_
+
+#include <string>
+
+#include "rules/parseobserver.h"
+
+namespace lint {
+
+// The text of each state that can meet an error; null for the states that
+// take every byte.
+const char* Stateerrortext(rules::Parsestate s);
+
+// The text for a parse error in rules::Ruletext. Two cases get more than
+// the state's text: a byte right after a string's closing quote, where
+// items or the end of the side were expected (the string most likely ran
+// on past a missing quote, so it names where the string opened), and a ">"
+// after "-" (an arrow written "->").
+std::string Syntaxerrortext(const rules::Parsestop& stop);
+
+}  // namespace lint
+
+#endif  // TAVRI_LINT_ERRORTEXT_H_

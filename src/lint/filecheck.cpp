@@ -1,0 +1,69 @@
+#include "lint/filecheck.h"
+
+#include "driver/settings.h"
+#include "lint/diaglist.h"
+#include "lint/errortext.h"
+#include "lint/parsewatch.h"
+#include "lint/rulechecks.h"
+#include "lint/textplace.h"
+#include "lint/textwarnings.h"
+#include "rules/ruleorder.h"
+#include "rules/rulelist.h"
+#include "rules/ruleparser.h"
+
+namespace lint {
+
+namespace {
+
+// Gives back the rule list however its check ends: the final list, or what
+// a parse built before an error (the head sentinel first); either way the
+// records are linked up to a null link.
+struct Listscope {
+  ~Listscope() {
+    for (rules::Rule* r = rules::Fstruleptr; r != nullptr;) {
+      rules::Rule* next = r->Nextptr;
+      rules::Releaserule(r);
+      r = next;
+    }
+    rules::Fstruleptr = nullptr;
+    rules::Talruleptr = nullptr;
+  }
+};
+
+}  // namespace
+
+void Throwrunfailed() { throw Runfailed{}; }
+
+void Checkloadedtext() {
+  Cleardiagnostics();
+  Forgetlines();
+  {
+    Listscope scope;
+    if (Parsewatched()) {
+      if (driver::Settings.Issort) rules::Sortrules();
+      rules::Releasesentinels();
+      Checkfinallist();
+    } else {
+      const rules::Parsestop& stop = Parsed.Stop;
+      Adddiagnostic(stop.Position - 1, Severity::Error, Syntaxerrortext(stop));
+    }
+  }
+  Checktextwarnings();
+  Sortdiagnostics();
+}
+
+bool Checkrulefile(const char* name, size_t len) {
+  driver::Settings.Rulefilename = {name, len};
+  try {
+    rules::Loadruletext(true);
+    Checkloadedtext();
+  } catch (const Runfailed&) {
+    rules::Releaseruletext();
+    Cleardiagnostics();
+    Forgetlines();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace lint

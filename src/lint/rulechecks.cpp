@@ -1,0 +1,92 @@
+#include "lint/rulechecks.h"
+
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "lint/diaglist.h"
+#include "lint/leftindex.h"
+#include "lint/textplace.h"
+#include "lint/textscan.h"
+#include "rules/rulelist.h"
+#include "rules/ruleparser.h"
+
+namespace lint {
+
+namespace {
+
+// How a rule got its priority, for the text of a clash. firstofs is the
+// "(" of the first rule of the file.
+std::string Priosource(const rules::Rule* r, uint64_t firstofs) {
+  std::vector<Digitfault> ignored;
+  Rulescan s = Scanrule(rules::Ruletext, r->Textofs, rules::Ruletextsize, ignored);
+  if (s.Hasprio) return "given by its header";
+  if (r->Textofs == firstofs) return "by default, as the first rule";
+  return "by default: one more than the rule before it";
+}
+
+void Checklowestrule(const std::vector<const rules::Rule*>& order) {
+  const rules::Rule* first = order.front();
+  if (first->Leftlen == 0 && !first->Isterm) {
+    Adddiagnostic(first->Textofs, Severity::Error,
+                  "the first rule to be tried has an empty left side and does not "
+                  "terminate: it applies in every step, and the run never ends");
+  }
+}
+
+// Neighbours of equal priority: each rule is named with the one before it.
+void Checkpriorities(const std::vector<const rules::Rule*>& order, uint64_t firstofs) {
+  for (size_t k = 1; k < order.size(); ++k) {
+    const rules::Rule* r = order[k];
+    const rules::Rule* before = order[k - 1];
+    if (r->Prio != before->Prio) continue;
+    Adddiagnostic(r->Textofs, Severity::Error,
+                  "more than one rule owns priority " + std::to_string(r->Prio) +
+                      ": this rule (" + Priosource(r, firstofs) + ") and the rule at " +
+                      Placetext(before->Textofs) + " (" + Priosource(before, firstofs) + ")");
+  }
+}
+
+void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
+  std::vector<Side> sides;
+  sides.reserve(order.size());
+  for (const rules::Rule* r : order) sides.push_back({r->Leftptr, r->Leftlen});
+  std::vector<uint32_t> cover = Findcoveringrules(sides);
+  for (size_t j = 0; j < order.size(); ++j) {
+    if (cover[j] == Norule) continue;
+    const rules::Rule* r = order[j];
+    const rules::Rule* c = order[cover[j]];
+    std::string at = Placetext(c->Textofs);
+    std::string text;
+    if (c->Leftlen == 0) {
+      text = "rule can never apply: the rule at " + at +
+             ", tried before it, has an empty left side";
+    } else if (c->Leftlen == r->Leftlen) {
+      text = "rule can never apply: the rule at " + at +
+             ", tried before it, has the same left side";
+    } else {
+      text = "rule can never apply: the left side of the rule at " + at +
+             ", tried before it, occurs in its left side";
+    }
+    Adddiagnostic(r->Textofs, Severity::Warning, std::move(text));
+  }
+}
+
+}  // namespace
+
+void Checkfinallist() {
+  std::vector<const rules::Rule*> order;
+  uint64_t firstofs = UINT64_MAX;
+  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
+    order.push_back(r);
+    if (r->Textofs < firstofs) firstofs = r->Textofs;
+  }
+  if (order.empty()) return;
+  if (driver::Settings.Ischeck) {
+    Checklowestrule(order);
+    Checkpriorities(order, firstofs);
+  }
+  Checkdeadrules(order);
+}
+
+}  // namespace lint

@@ -1,0 +1,16 @@
+// The checks of the final rule list, in the order the rules are tried: the
+// two checks of tavri (a first rule that searches the empty word and does
+// not terminate; rules sharing a priority), each failure reported with its
+// places, and the rules that can never apply.
+#ifndef TAVRI_LINT_RULECHECKS_H_
+#define TAVRI_LINT_RULECHECKS_H_
+
+namespace lint {
+
+// Checks rules::Fstruleptr, the final list of rules::Ruletext. The two
+// checks of tavri run only when driver::Settings.Ischeck is set.
+void Checkfinallist();
+
+}  // namespace lint
+
+#endif  // TAVRI_LINT_RULECHECKS_H_

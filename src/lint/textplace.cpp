@@ -1,0 +1,71 @@
+#include "lint/textplace.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "rules/ruleparser.h"
+
+namespace lint {
+
+namespace {
+
+// Offsets at which lines begin, for the text at Indexedptr.
+std::vector<uint64_t> Linestarts;
+const uint8_t* Indexedptr = nullptr;
+uint64_t Indexedsize = 0;
+bool Isindexed = false;
+
+void Buildlineindex() {
+  const uint8_t* text = rules::Ruletext;
+  uint64_t size = rules::Ruletextsize;
+  if (Isindexed && Indexedptr == text && Indexedsize == size) return;
+  Linestarts.assign(1, 0);
+  for (uint64_t i = 0; i < size; ++i) {
+    if (text[i] == '\n') {
+      Linestarts.push_back(i + 1);
+    } else if (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')) {
+      Linestarts.push_back(i + 1);  // a lone CR; the CR of CR LF ends nothing
+    }
+  }
+  Indexedptr = text;
+  Indexedsize = size;
+  Isindexed = true;
+}
+
+// Index of the line that holds ofs.
+size_t Lineindex(uint64_t ofs) {
+  Buildlineindex();
+  auto it = std::upper_bound(Linestarts.begin(), Linestarts.end(), ofs);
+  return static_cast<size_t>(it - Linestarts.begin()) - 1;
+}
+
+}  // namespace
+
+Place Placeof(uint64_t ofs) {
+  size_t i = Lineindex(ofs);
+  return {i + 1, ofs - Linestarts[i] + 1};
+}
+
+std::string Placetext(uint64_t ofs) {
+  Place p = Placeof(ofs);
+  return std::to_string(p.Line) + ":" + std::to_string(p.Column);
+}
+
+void Lineof(uint64_t ofs, uint64_t& first, uint64_t& end) {
+  size_t i = Lineindex(ofs);
+  first = Linestarts[i];
+  end = first;
+  const uint8_t* text = rules::Ruletext;
+  uint64_t size = rules::Ruletextsize;
+  while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+}
+
+void Forgetlines() {
+  Linestarts.clear();
+  Linestarts.shrink_to_fit();
+  Isindexed = false;
+  Indexedptr = nullptr;
+  Indexedsize = 0;
+}
+
+}  // namespace lint

@@ -1,0 +1,84 @@
+// The index of left sides against a plain search of every earlier side.
+#include "lint/leftindex.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint32_t> Bruteforce(const std::vector<std::string>& sides) {
+  std::vector<uint32_t> cover(sides.size(), lint::Norule);
+  for (size_t j = 0; j < sides.size(); ++j) {
+    for (size_t i = 0; i < j; ++i) {
+      if (sides[j].find(sides[i]) != std::string::npos) {
+        cover[j] = static_cast<uint32_t>(i);
+        break;
+      }
+    }
+  }
+  return cover;
+}
+
+std::vector<uint32_t> Indexed(const std::vector<std::string>& sides) {
+  std::vector<lint::Side> v;
+  for (const std::string& s : sides) {
+    v.push_back({reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())});
+  }
+  return lint::Findcoveringrules(v);
+}
+
+TEST(Leftindex, Cases) {
+  const uint32_t N = lint::Norule;
+  struct Case {
+    std::vector<std::string> Sides;
+    std::vector<uint32_t> Cover;
+  } cases[] = {
+      {{}, {}},
+      {{"a"}, {N}},
+      {{"a", "a"}, {N, 0}},
+      {{"ab", "b", "abc"}, {N, N, 0}},
+      {{"b", "ab", "abc"}, {N, 0, 0}},
+      {{"abc", "bc", "c", "xabcx"}, {N, N, N, 0}},
+      {{"", "a", ""}, {N, 0, 0}},
+      {{"a", "", "b"}, {N, N, 1}},
+      {{"abcd", "bce", "cdx", "abce"}, {N, N, N, 1}},  // the failure links matter
+      {{"aab", "aaab"}, {N, 0}},
+      {{"ba", "ab", "aba"}, {N, N, 0}},
+      {{std::string("\0\xff", 2), std::string("x\0\xff", 3)}, {N, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Indexed(c.Sides), c.Cover);
+    EXPECT_EQ(Bruteforce(c.Sides), c.Cover);  // the reference agrees with the table
+  }
+}
+
+TEST(Leftindex, MatchesPlainSearch) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    int alphabet = 1 + static_cast<int>(rng() % 4);
+    size_t n = 1 + rng() % 60;
+    std::vector<std::string> sides;
+    for (size_t k = 0; k < n; ++k) {
+      std::string s;
+      size_t len = rng() % 9;  // now and then empty
+      for (size_t i = 0; i < len; ++i) s += static_cast<char>('a' + rng() % alphabet);
+      sides.push_back(s);
+    }
+    ASSERT_EQ(Indexed(sides), Bruteforce(sides)) << "round " << round;
+  }
+}
+
+// Many sides under one wide node and long shared stems.
+TEST(Leftindex, WideAndDeep) {
+  std::vector<std::string> sides;
+  for (int b = 0; b < 256; ++b) sides.push_back(std::string("x") + static_cast<char>(b));
+  for (int b = 0; b < 256; ++b) sides.push_back(std::string(300, 'y') + static_cast<char>(b));
+  sides.push_back(std::string(299, 'y') + "x\x07");
+  sides.push_back("zz" + std::string(300, 'y') + "\x10");
+  EXPECT_EQ(Indexed(sides), Bruteforce(sides));
+}
+
+}  // namespace

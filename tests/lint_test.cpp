@@ -1,0 +1,497 @@
+// tavri-lint on texts in memory: the exact diagnostics of each case, the
+// places of the parser's errors, the text of every parser state, and the
+// rendering of places, carets and JSON.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lint/errortext.h"
+#include "lint/parsewatch.h"
+#include "lint/report.h"
+#include "lint/textplace.h"
+#include "lintfixture.h"
+#include "rules/parseobserver.h"
+
+namespace {
+
+using rules::Parsestate;
+using testutil::Lintoptions;
+using testutil::Lintoutput;
+
+class Lint : public ::testing::Test {
+ protected:
+  void SetUp() override { testutil::Resetlintstate(); }
+  void TearDown() override { testutil::Resetlintstate(); }
+};
+
+struct Case {
+  std::string Text;
+  std::string Out;  // the exact output, without source lines and carets
+};
+
+void Expectcases(const std::vector<Case>& cases, const Lintoptions& o = Lintoptions()) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(Lintoutput(c.Text, o), c.Out) << testutil::Escape(c.Text);
+  }
+}
+
+const char Unterminated[] =
+    " (unterminated string? strings have no escapes; a double quote is written `#34`)";
+
+// The faults the issue was filed for.
+TEST_F(Lint, IssueSyntaxCases) {
+  Expectcases({
+      {R"x(("a" -> "b"))x",
+       "rules:1:7: error: expected `-` or `/` after `-`: a comment is `-- ...` or "
+       "`-/ ... /-` (the arrow is `=>`)\n"},
+      {R"x(("a" => "b" $))x", "rules:1:13: error: expected `\"`, `#` or `)`\n"},
+      {R"x(("a" => "b")  # comment)x",
+       "rules:1:15: error: expected `(`, `[` or a comment (`--` or `-/`) between rules\n"},
+      {R"x(("a\"b" => "c"))x",
+       std::string("rules:1:6: error: expected `\"`, `#` or `=>` after the string opened "
+                   "at 1:2") + Unterminated + "\n"},
+      {R"x((P1 "a" => "b"))x",
+       "rules:1:2: error: expected `$`, a priority (`p` and digits, lower case) or the "
+       "left side (`\"` or `#`)\n"},
+      {R"x(("a" => ))x",
+       "rules:1:9: error: expected the right side (`\"` or `#`; an empty side is `\"\"`); "
+       "only blanks may stand after `=>`\n"},
+  });
+}
+
+// A closing quote missing on line 6 of 12: tavri names offset 110, the
+// lint line 7, column 3, and where the string that ran on opened.
+TEST_F(Lint, MissingQuoteNamesLineAndColumn) {
+  const std::string text =
+      "-- greetings\n"
+      "(\"hello\" => \"hi\")\n"
+      "(\"goodbye\" => \"bye\")\n"
+      "(\"thanks\" => \"ta\")\n"
+      "(\"please\" => \"pls\")\n"
+      "(\"yes\" => \"yep)\n"
+      "(\"no\" => \"nope\")\n"
+      "(\"maybe\" => \"mb\")\n"
+      "(\"later\" => \"l8r\")\n"
+      "(\"today\" => \"2day\")\n"
+      "(\"tonight\" => \"2nite\")\n"
+      "-- end\n";
+  ASSERT_EQ(text.find("no\""), 109u);  // offset 110 in tavri's message
+  EXPECT_EQ(Lintoutput(text, {true, true, true, false}),
+            std::string("rules:7:3: error: expected `\"`, `#` or `)` after the string opened "
+                        "at 6:11") + Unterminated + "\n"
+            "(\"no\" => \"nope\")\n"
+            "  ^\n");
+  EXPECT_EQ(lint::Parsed.Stop.Position, 110u);
+}
+
+TEST_F(Lint, IssueCheckAndWarningCases) {
+  Expectcases({
+      {R"x((p1 "a"=>"X")("b"=>"Y")(p2 "c"=>"Z"))x",
+       "rules:1:24: error: more than one rule owns priority 2: this rule (given by its "
+       "header) and the rule at 1:14 (by default: one more than the rule before it)\n"},
+      {R"x(("a" => "b")x",
+       "rules:1:1: warning: rule not finished: the text ends before its `)`, and the rule "
+       "is left out\n"},
+      {"(\"a\"=>\"b\")\n-/ note -/\n(\"c\"=>\"d\")\n",
+       "rules:2:1: warning: block comment not closed: it runs to the end of the text (a "
+       "block comment ends with `/-`)\n"},
+      {"[\"a\" => \"X\"]\n(\"b\" => \"Y\")\n",
+       "rules:1:1: warning: disabled rule spans more than one rule: it ends only at the `)` "
+       "at 2:12 (a disabled rule ends at its first `)` outside quotes, not at `]`)\n"},
+  });
+}
+
+// Every parse error offset of the parser's own tests, as line:column.
+TEST_F(Lint, ParseErrorPlaces) {
+  const std::string header = "expected `$`, a priority (`p` and digits, lower case) or the "
+                             "left side (`\"` or `#`)";
+  const std::string between = "expected `(`, `[` or a comment (`--` or `-/`) between rules";
+  const std::string code = "character code after `#` expected";
+  const std::string right = "expected the right side (`\"` or `#`; an empty side is `\"\"`); "
+                            "only blanks may stand after `=>`";
+  struct Errorcase {
+    std::string Text;
+    uint64_t Offset;    // as the parser's tests have it
+    std::string Out;
+  } cases[] = {
+      {"x", 1, "rules:1:1: error: " + between + "\n"},
+      {"(P1#97=>#98)", 2, "rules:1:2: error: " + header + "\n"},
+      {"(p#97=>#98)", 3, "rules:1:3: error: expected the digits of a priority after `p`\n"},
+      {"(# =>#98)", 3, "rules:1:3: error: " + code + "\n"},
+      {"(#97 # x=>#98)", 8, "rules:1:8: error: expected `\"`, `#` or `=>`\n"},
+      {"(#97 # =>#98)", 7, "rules:1:7: error: " + code + "\n"},
+      {"(#97=> --c\n#98)", 8, "rules:1:8: error: " + right + "\n"},
+      {"(#97 = >#98)", 7, "rules:1:7: error: expected `=>`\n"},
+      {"(#97=>#98))", 11, "rules:1:11: error: " + between + "\n"},
+      {"(#97=>#98 x)", 11, "rules:1:11: error: expected `\"`, `#` or `)`\n"},
+      {"-x", 2,
+       "rules:1:2: error: expected `-` or `/` after `-`: a comment is `-- ...` or "
+       "`-/ ... /-`\n"},
+      {"(#97=>#)", 8, "rules:1:8: error: " + code + "\n"},
+      {"(#97=>#98 #)", 12, "rules:1:12: error: " + code + "\n"},
+      {"(#97=>)", 7, "rules:1:7: error: " + right + "\n"},
+      {"(=>#98)", 2, "rules:1:2: error: " + header + "\n"},
+      {"(#97=>#98)\n  ]", 14, "rules:2:3: error: " + between + "\n"},
+      {"[(#97=>#98)](#99=>#100)", 12,
+       "rules:1:1: warning: disabled rule spans more than one rule: it ends only at the `)` "
+       "at 1:11 (a disabled rule ends at its first `)` outside quotes, not at `]`)\n"
+       "rules:1:12: error: " + between + "\n"},
+      // The same faults after other line ends.
+      {"(#97=>#98)\r\n  ]", 15, "rules:2:3: error: " + between + "\n"},
+      {"(#97=>#98)\r  ]", 14, "rules:2:3: error: " + between + "\n"},
+      {"\n\r\r\n(#97 = >#98)", 11, "rules:4:7: error: expected `=>`\n"},
+      // The byte at fault ends a line itself.
+      {"(#97=\n>#98)", 6, "rules:1:6: error: expected `=>`\n"},
+      {"--c\r\n(#97=\r\n>#98)", 11, "rules:2:6: error: expected `=>`\n"},
+  };
+  for (const Errorcase& c : cases) {
+    EXPECT_EQ(Lintoutput(c.Text), c.Out) << testutil::Escape(c.Text);
+    EXPECT_TRUE(lint::Parsed.Stop.Iserror) << testutil::Escape(c.Text);
+    EXPECT_EQ(lint::Parsed.Stop.Position, c.Offset) << testutil::Escape(c.Text);
+  }
+}
+
+// One text for each state that can meet an error; none for the states
+// that take every byte.
+TEST(Linterrortext, EveryState) {
+  const char* items = "expected `\"`, `#` or `=>`";
+  const char* rightitems = "expected `\"`, `#` or `)`";
+  const char* code = "character code after `#` expected";
+  struct Row {
+    Parsestate State;
+    const char* Text;
+  } rows[] = {
+      {Parsestate::Betweenrules, "expected `(`, `[` or a comment (`--` or `-/`) between rules"},
+      {Parsestate::Disabledrule, nullptr},
+      {Parsestate::Disabledquote, nullptr},
+      {Parsestate::Commentstart,
+       "expected `-` or `/` after `-`: a comment is `-- ...` or `-/ ... /-`"},
+      {Parsestate::Linecomment, nullptr},
+      {Parsestate::Blockcomment, nullptr},
+      {Parsestate::Blockslash, nullptr},
+      {Parsestate::Ruleheader,
+       "expected `$`, a priority (`p` and digits, lower case) or the left side "
+       "(`\"` or `#`)"},
+      {Parsestate::Priodigits, "expected the digits of a priority after `p`"},
+      {Parsestate::Leftcountstring, nullptr},
+      {Parsestate::Leftcountcode, nullptr},
+      {Parsestate::Leftcountitems, items},
+      {Parsestate::Leftcountarrow, "expected `=>`"},
+      {Parsestate::Leftcopyitems, items},
+      {Parsestate::Leftcopystring, nullptr},
+      {Parsestate::Leftcopycode, code},
+      {Parsestate::Leftcopyarrow, "expected `=>`"},
+      {Parsestate::Rightstart,
+       "expected the right side (`\"` or `#`; an empty side is `\"\"`); only blanks may "
+       "stand after `=>`"},
+      {Parsestate::Rightcountstring, nullptr},
+      {Parsestate::Rightcountcode, nullptr},
+      {Parsestate::Rightcountitems, rightitems},
+      {Parsestate::Rightcopyitems, rightitems},
+      {Parsestate::Rightcopystring, nullptr},
+      {Parsestate::Rightcopycode, code},
+  };
+  ASSERT_EQ(sizeof rows / sizeof rows[0], static_cast<size_t>(rules::Parsestatecnt));
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+    ASSERT_EQ(static_cast<size_t>(rows[i].State), i);
+    const char* got = lint::Stateerrortext(rows[i].State);
+    if (rows[i].Text == nullptr) {
+      EXPECT_EQ(got, nullptr) << i;
+    } else {
+      ASSERT_NE(got, nullptr) << i;
+      EXPECT_STREQ(got, rows[i].Text) << i;
+    }
+  }
+}
+
+// A text that reaches each state that can meet an error, with the state
+// and the text it gets (the copy passes read only what the count passes
+// accepted, so Leftcopyitems, Leftcopyarrow and Rightcopyitems are never
+// reached).
+TEST_F(Lint, EveryReachableErrorState) {
+  struct Row {
+    std::string Text;
+    Parsestate State;
+    std::string Message;
+  } rows[] = {
+      {"(\"a\"=>\"b\") x", Parsestate::Betweenrules,
+       "expected `(`, `[` or a comment (`--` or `-/`) between rules"},
+      {"(\"a\" -x", Parsestate::Commentstart,
+       "expected `-` or `/` after `-`: a comment is `-- ...` or `-/ ... /-`"},
+      {"(\"a\" ->\"b\")", Parsestate::Commentstart,
+       "expected `-` or `/` after `-`: a comment is `-- ...` or `-/ ... /-` (the arrow is "
+       "`=>`)"},
+      {"(q\"a\"=>\"b\")", Parsestate::Ruleheader,
+       "expected `$`, a priority (`p` and digits, lower case) or the left side (`\"` or `#`)"},
+      {"(p$\"a\"=>\"b\")", Parsestate::Priodigits,
+       "expected the digits of a priority after `p`"},
+      {"(\"a\" b", Parsestate::Leftcountitems, "expected `\"`, `#` or `=>`"},
+      {"(\"a\"b", Parsestate::Leftcountitems,
+       std::string("expected `\"`, `#` or `=>` after the string opened at 1:2") +
+           Unterminated},
+      {"(#97 =)", Parsestate::Leftcountarrow, "expected `=>`"},
+      {"(#=>\"b\")", Parsestate::Leftcopycode, "character code after `#` expected"},
+      {"(\"a\"=>-- c\n\"b\")", Parsestate::Rightstart,
+       "expected the right side (`\"` or `#`; an empty side is `\"\"`); only blanks may "
+       "stand after `=>`"},
+      {"(\"a\"=>\"b\" ]", Parsestate::Rightcountitems, "expected `\"`, `#` or `)`"},
+      {"(\"a\"=>\"b\"c\")", Parsestate::Rightcountitems,
+       std::string("expected `\"`, `#` or `)` after the string opened at 1:7") +
+           Unterminated},
+      {"(\"a\"=>#)", Parsestate::Rightcopycode, "character code after `#` expected"},
+  };
+  for (const Row& r : rows) {
+    std::string out = Lintoutput(r.Text);
+    EXPECT_EQ(lint::Parsed.Stop.State, r.State) << r.Text;
+    ASSERT_EQ(lint::Diaglist.size(), 1u) << r.Text;
+    EXPECT_EQ(lint::Diaglist[0].Text, r.Message) << r.Text;
+    EXPECT_EQ(lint::Diaglist[0].Level, lint::Severity::Error) << r.Text;
+  }
+}
+
+// The two checks of tavri, with every pair, both places and how each rule
+// got its priority; -ns and -nc change them as they change tavri's.
+TEST_F(Lint, Checks) {
+  const std::string lowest =
+      "error: the first rule to be tried has an empty left side and does not terminate: "
+      "it applies in every step, and the run never ends\n";
+  Expectcases({
+      {"(p5\"A\"=>\"B\")(p1\"\"=>\"D\")",
+       "rules:1:1: warning: rule can never apply: the rule at 1:13, tried before it, has an "
+       "empty left side\n"
+       "rules:1:13: " + lowest},
+      {"(p5\"A\"=>\"B\")(p1$\"\"=>\"D\")",
+       "rules:1:1: warning: rule can never apply: the rule at 1:13, tried before it, has an "
+       "empty left side\n"},
+      {"(\"\"=>\"B\")(p0\"C\"=>\"D\")",
+       "rules:1:1: " + lowest +
+       "rules:1:10: error: more than one rule owns priority 0: this rule (given by its "
+       "header) and the rule at 1:1 (by default, as the first rule)\n"
+       "rules:1:10: warning: rule can never apply: the rule at 1:1, tried before it, has an "
+       "empty left side\n"},
+      {"(p3\"a\"=>\"\")\n(p3\"b\"=>\"\")\n(p3\"c\"=>\"\")",
+       "rules:2:1: error: more than one rule owns priority 3: this rule (given by its "
+       "header) and the rule at 1:1 (given by its header)\n"
+       "rules:3:1: error: more than one rule owns priority 3: this rule (given by its "
+       "header) and the rule at 2:1 (given by its header)\n"},
+      {"(p1\"a\"=>\"\")(p2\"b\"=>\"\")(p1\"c\"=>\"\")",
+       "rules:1:23: error: more than one rule owns priority 1: this rule (given by its "
+       "header) and the rule at 1:1 (given by its header)\n"},
+      // Both by default: the second wraps round to 0.
+      {"(\"c\"=>\"\")(p4294967295\"a\"=>\"\")(\"b\"=>\"\")",
+       "rules:1:30: error: more than one rule owns priority 0: this rule (by default: one "
+       "more than the rule before it) and the rule at 1:1 (by default, as the first rule)\n"},
+      // A "p" in a comment of the header gives no priority.
+      {"(\"a\"=>\"\")( -- p1\n \"b\"=>\"\")(p1 \"c\"=>\"\")",
+       "rules:2:10: error: more than one rule owns priority 1: this rule (given by its "
+       "header) and the rule at 1:10 (by default: one more than the rule before it)\n"},
+      {"", ""},
+      {"-- nothing but a comment\n[ \"a\" => \"b\" )", ""},
+  });
+  Lintoptions nosort;
+  nosort.Issort = false;
+  Expectcases({
+      {"(p1\"a\"=>\"\")(p2\"b\"=>\"\")(p1\"c\"=>\"\")", ""},
+      {"(p2\"a\"=>\"\")(p2\"b\"=>\"\")",
+       "rules:1:12: error: more than one rule owns priority 2: this rule (given by its "
+       "header) and the rule at 1:1 (given by its header)\n"},
+      {"(p9\"A\"=>\"B\")(p1\"\"=>\"D\")", ""},
+      {"(p1\"\"=>\"D\")(p9\"A\"=>\"B\")",
+       "rules:1:1: " + lowest +
+       "rules:1:12: warning: rule can never apply: the rule at 1:1, tried before it, has an "
+       "empty left side\n"},
+      {"(p2\"a\"=>\"\")(p1\"ba\"=>\"\")",
+       "rules:1:12: warning: rule can never apply: the left side of the rule at 1:1, tried "
+       "before it, occurs in its left side\n"},
+  }, nosort);
+  Lintoptions nocheck;
+  nocheck.Ischeck = false;
+  Expectcases({
+      {"(p1 \"a\"=>\"X\")(\"b\"=>\"Y\")(p2 \"c\"=>\"Z\")", ""},
+      {"(\"\"=>\"a\")", ""},
+      {"(\"\"=>\"a\")(\"b\"=>\"\")",
+       "rules:1:10: warning: rule can never apply: the rule at 1:1, tried before it, has an "
+       "empty left side\n"},
+  }, nocheck);
+}
+
+TEST_F(Lint, Deadrules) {
+  const std::string same = "warning: rule can never apply: the rule at ";
+  Expectcases({
+      {"(\"ab\"=>\"x\")(\"xaby\"=>\"\")",
+       "rules:1:12: warning: rule can never apply: the left side of the rule at 1:1, tried "
+       "before it, occurs in its left side\n"},
+      {"(\"a\"=>\"1\")\n(\"a\"=>\"2\")",
+       "rules:2:1: " + same + "1:1, tried before it, has the same left side\n"},
+      // Written differently, the same bytes.
+      {"(#97 #98=>\"\")(\"a\" \"b\"=>\"\")",
+       "rules:1:14: " + same + "1:1, tried before it, has the same left side\n"},
+      {"(#97#98=>\"\")(\"xab\"=>\"\")",
+       "rules:1:13: warning: rule can never apply: the left side of the rule at 1:1, tried "
+       "before it, occurs in its left side\n"},
+      // The first rule that covers it is named.
+      {"(\"b\"=>\"\")(\"ab\"=>\"\")(\"zab\"=>\"\")",
+       "rules:1:10: warning: rule can never apply: the left side of the rule at 1:1, tried "
+       "before it, occurs in its left side\n"
+       "rules:1:20: warning: rule can never apply: the left side of the rule at 1:1, tried "
+       "before it, occurs in its left side\n"},
+      {"($\"\"=>\"\")(\"a\"=>\"\")(\"a\"=>\"\")",
+       "rules:1:10: " + same + "1:1, tried before it, has an empty left side\n"
+       "rules:1:19: " + same + "1:1, tried before it, has an empty left side\n"},
+      // The sorted order counts: "ba" is tried first, and "a" does not hold it.
+      {"(p2\"a\"=>\"\")(p1\"ba\"=>\"\")", ""},
+      {"(\"ab\"=>\"\")(\"ba\"=>\"\")(\"aab\"=>\"\")(\"bba\"=>\"\")",
+       "rules:1:21: warning: rule can never apply: the left side of the rule at 1:1, tried "
+       "before it, occurs in its left side\n"
+       "rules:1:32: warning: rule can never apply: the left side of the rule at 1:11, tried "
+       "before it, occurs in its left side\n"},
+      // An overlap is not an occurrence.
+      {"(\"abc\"=>\"\")(\"bcd\"=>\"\")(\"ab\"=>\"\")", ""},
+  });
+}
+
+TEST_F(Lint, Textwarnings) {
+  const std::string unfinished =
+      "warning: rule not finished: the text ends before its `)`, and the rule is left out\n";
+  const std::string comment =
+      "warning: block comment not closed: it runs to the end of the text (a block comment "
+      "ends with `/-`)\n";
+  const std::string spans = "warning: disabled rule spans more than one rule: ";
+  const std::string why = " (a disabled rule ends at its first `)` outside quotes, not at `]`)\n";
+  Expectcases({
+      {"(", "rules:1:1: " + unfinished},
+      {"(\"a\"=>\"b\")(p5", "rules:1:11: " + unfinished},
+      {"(\"a\" -- note", "rules:1:1: " + unfinished},
+      {"(\"a\" -/ x -/ => \"b\")", "rules:1:1: " + unfinished + "rules:1:6: " + comment},
+      {"-/-(\"a\"=>\"b\")", "rules:1:1: " + comment},
+      {"-//-(\"a\"=>\"b\")", ""},
+      {"(\"a\"=>\"b\") -- note without a line end", ""},
+      {"(\"a\"=>\"b\")-", ""},
+      {"[\"a\"=>\"b\"](\"c\"=>\"d\")", "rules:1:1: " + spans + "it ends only at the `)` at 1:20" + why},
+      {"(\"a\"=>\"b\")[ \"c\" => \"d\" ] (\"e\"=>\"f\"",
+       "rules:1:11: " + spans + "it runs to the end of the text" + why},
+      {"[ \"a\" => \"b\" \"c\" => \"d\" )", "rules:1:1: " + spans + "it ends only at the `)` at 1:25" + why},
+      {"[ \"(\" => \"x\" )", ""},
+      {"[ \"a\" => \")\" never tried )", ""},
+      {"[ unclosed, one arrow => ", ""},
+      // Digit runs whose value does not fit.
+      {"(p4294967296\"a\"=>\"\")",
+       "rules:1:2: warning: priority does not fit in 32 bits: it is taken modulo 2^32, as 0\n"},
+      {"(p4294967295\"a\"=>\"\")", ""},
+      {"(p0000000000004294967295\"a\"=>\"\")", ""},
+      {"(#256=>#0)", "rules:1:2: warning: character code above 255: it is taken modulo 256, as 0\n"},
+      {"(#97 #321=>#0)",
+       "rules:1:6: warning: character code above 255: it is taken modulo 256, as 65\n"},
+      {"(\"a\"=>#1000000000321)",
+       "rules:1:7: warning: character code above 255: it is taken modulo 256, as 65\n"},
+      {"(\"#999\" -- #999\n=>\"p99999999999\" -/ #999 /-)", ""},
+      {"(\"a\"=>#999", "rules:1:1: " + unfinished},
+      {"(#999=>\"a\") x",
+       "rules:1:2: warning: character code above 255: it is taken modulo 256, as 231\n"
+       "rules:1:13: error: expected `(`, `[` or a comment (`--` or `-/`) between rules\n"},
+      {"(#999=>\"a\" x)", "rules:1:12: error: expected `\"`, `#` or `)`\n"},
+  });
+}
+
+TEST_F(Lint, LineEnds) {
+  const std::string tail = ", tried before it, has the same left side\n";
+  Expectcases({
+      {"(\"a\"=>\"b\")\r\n(\"a\"=>\"c\")", "rules:2:1: warning: rule can never apply: the rule at 1:1" + tail},
+      {"(\"a\"=>\"b\")\r(\"a\"=>\"c\")", "rules:2:1: warning: rule can never apply: the rule at 1:1" + tail},
+      {"(\"a\"=>\"b\")\n\r(\"a\"=>\"c\")", "rules:3:1: warning: rule can never apply: the rule at 1:1" + tail},
+      {"\r\r\n\n  (\"a\"=>\"b\") (\"a\"=>\"c\")",
+       "rules:4:14: warning: rule can never apply: the rule at 4:3" + tail},
+  });
+}
+
+TEST_F(Lint, SourceLineAndCaret) {
+  Lintoptions caret;
+  caret.Iscaret = true;
+  const std::string dead = "warning: rule can never apply: the rule at ";
+  // Tabs stay tabs, a character of several bytes takes one cell, the
+  // source line ends before its CR LF.
+  EXPECT_EQ(Lintoutput("\t(\"a\"=>\"b\")\t(\"a\"=>\"c\")\r\n", caret),
+            "rules:1:13: " + dead + "1:2, tried before it, has the same left side\n"
+            "\t(\"a\"=>\"b\")\t(\"a\"=>\"c\")\n"
+            "\t          \t^\n");
+  EXPECT_EQ(Lintoutput("(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")", caret),
+            "rules:1:12: " + dead + "1:1, tried before it, has the same left side\n"
+            "(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")\n"
+            "          ^\n");
+  // The caret of a fault at a line end stands behind the line.
+  EXPECT_EQ(Lintoutput("(#97=\r\n>#98)", caret),
+            "rules:1:6: error: expected `=>`\n"
+            "(#97=\n"
+            "     ^\n");
+  // A long line is shown as a window around the column.
+  const std::string rule = "(\"a\"=>\"\")";
+  const std::string pad(200, ' ');
+  EXPECT_EQ(Lintoutput(rule + pad + rule + pad, caret),
+            "rules:1:210: " + dead + "1:1, tried before it, has the same left side\n"
+            "..." + std::string(80, ' ') + rule + std::string(71, ' ') + "...\n" +
+            std::string(83, ' ') + "^\n");
+  EXPECT_EQ(Lintoutput(rule + rule + pad, caret),
+            "rules:1:10: " + dead + "1:1, tried before it, has the same left side\n" +
+            rule + rule + std::string(142, ' ') + "...\n" +
+            std::string(9, ' ') + "^\n");
+}
+
+TEST_F(Lint, Jsonlines) {
+  Lintoptions json;
+  json.Isjson = true;
+  EXPECT_EQ(Lintoutput("(\"a\"=>\"b\")\n(\"a\" =>\"b\" $)", json),
+            "{\"file\":\"rules\",\"line\":2,\"column\":12,\"severity\":\"error\","
+            "\"message\":\"expected `\\\"`, `#` or `)`\"}\n");
+  EXPECT_EQ(Lintoutput("(\"a\"=>\"b\")(\"a\"=>\"c\")", json),
+            "{\"file\":\"rules\",\"line\":1,\"column\":11,\"severity\":\"warning\","
+            "\"message\":\"rule can never apply: the rule at 1:1, tried before it, has the "
+            "same left side\"}\n");
+}
+
+TEST(Lintreport, Jsonstrings) {
+  struct Row {
+    std::string In;
+    std::string Out;
+  } rows[] = {
+      {"plain", "plain"},
+      {"a\"b\\c/", "a\\\"b\\\\c/"},
+      {std::string("\b\f\n\r\t\x01\x1f\x7f", 8), "\\b\\f\\n\\r\\t\\u0001\\u001f\x7f"},
+      {std::string("\0", 1), "\\u0000"},
+      {"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"\xff", "\\ufffd"},
+      {"a\xe2\x82", "a\\ufffd\\ufffd"},           // cut short
+      {"\xc0\x80", "\\ufffd\\ufffd"},             // overlong
+      {"\xed\xa0\x80", "\\ufffd\\ufffd\\ufffd"},  // a surrogate
+      {"\xf4\x90\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd"},  // above U+10FFFF
+      {"\x80z", "\\ufffdz"},
+  };
+  for (const Row& r : rows) {
+    std::string out;
+    lint::Appendjsonstring(out, r.In.data(), r.In.size());
+    EXPECT_EQ(out, r.Out) << testutil::Escape(r.In);
+  }
+}
+
+TEST_F(Lint, Places) {
+  testutil::Loadedtext text("ab\ncd\r\nef\rg\n\r\n");
+  struct Row {
+    uint64_t Ofs;
+    uint64_t Line, Column;
+  } rows[] = {{0, 1, 1}, {2, 1, 3}, {3, 2, 1}, {5, 2, 3}, {6, 2, 4}, {7, 3, 1},
+              {9, 3, 3}, {10, 4, 1}, {11, 4, 2}, {12, 5, 1}, {13, 5, 2}, {14, 6, 1}};
+  for (const Row& r : rows) {
+    lint::Place p = lint::Placeof(r.Ofs);
+    EXPECT_EQ(p.Line, r.Line) << r.Ofs;
+    EXPECT_EQ(p.Column, r.Column) << r.Ofs;
+  }
+  uint64_t first, end;
+  lint::Lineof(6, first, end);
+  EXPECT_EQ(first, 3u);
+  EXPECT_EQ(end, 5u);
+  lint::Lineof(14, first, end);
+  EXPECT_EQ(first, 14u);
+  EXPECT_EQ(end, 14u);
+}
+
+}  // namespace
