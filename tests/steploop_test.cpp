@@ -187,28 +187,45 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
   }
 }
 
-// The automaton of a small rule set, state by state, the same in every
-// layout: "ab" ends at state 4, which also takes the edge on c of its
-// failure state, "b"; every state goes to state 1 on a line feed.
+// The automaton of a small rule set, state by state: "ab" ends at a state
+// that also takes the edge on c of its failure state, "b", and reports
+// rule 0 rather than rule 2 ("b"), which ends there too; every state goes
+// to the state of "\n" on a line feed. States are in the order in which
+// the rules reach them, dense ones first: with two dense states, the start
+// and the state of "\n" come first.
 TEST_F(Steploop, AutomatonOfASmallRuleSet) {
-  const word::Stepsearchsettings layouts[] = {
-      {1024, 16384, false, 0}, {1024, 16384, true, 0}, {1024, 16384, true, 2}};
-  for (const word::Stepsearchsettings& st : layouts) {
-    word::Stepsearchtesting = st;
+  const std::string alldense =
+      "0 rep=- depth=0: #10>5 a>1 b>3\n"
+      "1 rep=- depth=1: #10>5 a>1 b>2\n"
+      "2 rep=0/2 depth=2: #10>5 a>1 b>3 c>4\n"
+      "3 rep=2/1 depth=1: #10>5 a>1 b>3 c>4\n"
+      "4 rep=1/2 depth=2: #10>5 a>1 b>3\n"
+      "5 rep=3/1 depth=1: #10>5 a>1 b>3\n";
+  const struct {
+    word::Stepsearchsettings Settings;
+    std::string Dump;
+  } layouts[] = {
+      {{1024, 16384, false, 0}, alldense},
+      {{1024, 16384, true, 0}, alldense},
+      {{1024, 16384, true, 2},
+       "0 rep=- depth=0: #10>1 a>2 b>4\n"
+       "1 rep=3/1 depth=1: #10>1 a>2 b>4\n"
+       "2 rep=- depth=1: #10>1 a>2 b>3\n"
+       "3 rep=0/2 depth=2: #10>1 a>2 b>4 c>5\n"
+       "4 rep=2/1 depth=1: #10>1 a>2 b>4 c>5\n"
+       "5 rep=1/2 depth=2: #10>1 a>2 b>4\n"},
+  };
+  for (const auto& layout : layouts) {
+    word::Stepsearchtesting = layout.Settings;
     testutil::Resetall();
     Setblocksize(16);
     Loadword("x");
     Makerules({{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"\n", "", false},
                {"", "", true}});
     word::Beginsteploop();
-    EXPECT_EQ(word::Dumpautomaton(),
-              "0 rep=- depth=0: #10>1 a>2 b>3\n"
-              "1 rep=3/1 depth=1: #10>1 a>2 b>3\n"
-              "2 rep=- depth=1: #10>1 a>2 b>4\n"
-              "3 rep=2/1 depth=1: #10>1 a>2 b>3 c>5\n"
-              "4 rep=0/2 depth=2: #10>1 a>2 b>3 c>5\n"
-              "5 rep=1/2 depth=2: #10>1 a>2 b>3\n")
-        << "classes " << st.Isclasscolumns << " dense states " << st.Densestates;
+    EXPECT_EQ(word::Dumpautomaton(), layout.Dump)
+        << "classes " << layout.Settings.Isclasscolumns << " dense states "
+        << layout.Settings.Densestates;
     word::Endsteploop();
   }
 }

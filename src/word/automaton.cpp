@@ -173,7 +173,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   }
 
   // The layout: columns for bytes or for classes; dense rows for as many
-  // states as fit, in breadth-first order, so that a dense state's failure
+  // states as fit, taken breadth first, so that a dense state's failure
   // state is dense too.
   Classcnt = 1;  // class 0: the bytes that begin and continue no left side
   for (int b = 0; b < 256; ++b) Classof[b] = used[b] ? Classcnt++ : 0;
@@ -188,21 +188,45 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   if (Stepsearchtesting.Densestates != 0) dense = Stepsearchtesting.Densestates;
   if (dense > nodes) dense = nodes;
   if (dense == 0) dense = 1;
-  // Offsets: the state of every node, dense rows first.
+  // Rows follow the order in which the rules, from the first, reach the
+  // states: each left side's states mostly in a row, and those of the
+  // first rules, which a step tries first, together. touch[i] is the node
+  // reached i-th.
+  auto* touch = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
   auto* state = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
-  uint64_t words = dense * stride;
-  for (uint32_t i = 0; i < nodes; ++i) {
-    const uint32_t n = bfs[i];
-    if (i < dense) {
-      state[n] = static_cast<uint32_t>(i * stride);
-      continue;
+  std::memset(state, 0, uint64_t{nodes} * 4);  // 0: not reached yet
+  uint32_t touched = 0;
+  touch[touched++] = 0;
+  for (uint32_t id = 0; id < cnt; ++id) {
+    uint32_t n = 0;
+    for (uint32_t j = 0; j < rules[id]->Leftlen; ++j) {
+      n = Child(n, rules[id]->Leftptr[j]);
+      if (state[n] == 0) {
+        state[n] = 1;
+        touch[touched++] = n;
+      }
     }
+  }
+  // Offsets: the state of every node, dense rows first.
+  std::memset(state, 0xff, uint64_t{nodes} * 4);           // None: sparse
+  for (uint32_t i = 0; i < dense; ++i) state[bfs[i]] = 0;  // dense
+  uint64_t words = 0;
+  for (uint32_t i = 0; i < nodes; ++i) {
+    const uint32_t n = touch[i];
+    if (state[n] == None) continue;
+    state[n] = static_cast<uint32_t>(words);
+    words += stride;
+  }
+  for (uint32_t i = 0; i < nodes; ++i) {
+    const uint32_t n = touch[i];
+    if (state[n] != None) continue;
     uint32_t edges = 0;
     for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) ++edges;
     if (words >= None) driver::Reportoutofheap(words * 4);
     state[n] = static_cast<uint32_t>(words);
     words += Sparsehead + (edges + 3) / 4 + edges;
   }
+  std::free(touch);
   if (words >= None) driver::Reportoutofheap(words * 4);
   Table = static_cast<uint32_t*>(Allocate(words * 4));
   Densewords = static_cast<uint32_t>(dense * stride);
@@ -254,9 +278,9 @@ void Freeautomaton() {
 }
 
 std::string Dumpautomaton() {
-  // A line a state, breadth first: its number, what it reports, its depth,
-  // and the bytes that lead to states other than the start. Dense states
-  // are numbered by their rows; sparse ones follow in the order of theirs.
+  // A line a state, in the order of the rows (dense ones first): its
+  // number, what it reports, its depth, and the bytes that lead to states
+  // other than the start.
   std::string out;
   const uint32_t stride = Rowhead + Classcnt;
   // The rows in order, to number the states.

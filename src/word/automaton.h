@@ -3,10 +3,10 @@
 // state after each byte names the lowest rule number whose left side ends
 // at that byte, and how far back into the word the state reaches.
 //
-// States are numbered breadth first. The first ones (all of them, unless
-// the rule set is large) have a dense row: a next state for every column;
-// the others a sparse row: their own edges and a failure state, which is
-// followed until a state has an edge for the byte or a dense row.
+// The states nearest the start (all of them, unless the rule set is large)
+// have a dense row: a next state for every column; the others a sparse
+// row: their own edges and a failure state, which is followed until a
+// state has an edge for the byte or a dense row.
 #ifndef TAVRI_WORD_AUTOMATON_H_
 #define TAVRI_WORD_AUTOMATON_H_
 

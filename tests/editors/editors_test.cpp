@@ -368,7 +368,9 @@ class Vimsyntax : public Editorsuite {
     opt.Argv0 = "vim";
     Runresult r = testutil::Runprogram(
         VIM_PROGRAM,
-        {"-Nu", "NONE", "-i", "NONE", "-es", "--cmd", "set rtp^=" + Sourcedir + "/editors/vim",
+        // -n: no swap files, which other runs over the same files at the
+        // same time would trip on.
+        {"-Nu", "NONE", "-i", "NONE", "-n", "-es", "--cmd", "set rtp^=" + Sourcedir + "/editors/vim",
          "--cmd", "let g:dumplist = '" + listpath + "' | let g:dumpout = '" + outpath + "'",
          "-S", Sourcedir + "/tests/editors/vimdump.vim"},
         opt);

@@ -3,7 +3,7 @@
 "   file PATH ft=FILETYPE ff=FILEFORMAT cms=COMMENTSTRING
 "   LINE START END GROUP       (START and END count bytes from 0)
 " A list line may start with "++ff=unix " to keep the CRs of CR LF ends.
-" Run as: vim -Nu NONE -i NONE -es --cmd 'set rtp^=editors/vim'
+" Run as: vim -Nu NONE -i NONE -n -es --cmd 'set rtp^=editors/vim'
 "   --cmd 'let g:dumplist = "LIST" | let g:dumpout = "OUT"' -S vimdump.vim
 set nomore modeline
 filetype plugin on
