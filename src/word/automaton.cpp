@@ -32,11 +32,14 @@ constexpr uint64_t Maxbytecolumnsbytes = uint64_t{256} << 10;
 // Dense rows take at most this much; the states beyond are sparse.
 constexpr uint64_t Maxdensebytes = uint64_t{64} << 20;
 
-// The trie while it is built: a node a state, its edges as a list of
-// children in ascending order of their bytes.
+// The trie while it is built: a node a state. Its children are first a
+// list in ascending order of their bytes; once the nodes are numbered
+// breadth first, they stand together in that order (Bfs from Firstchild
+// on, their bytes in Bfsbyte).
 struct Trienode {
   uint32_t Firstchild;  // 0: none (the start is no one's child)
   uint32_t Sibling;     // next child of the same parent, 0 at the end
+  uint32_t Childcnt;
   uint32_t Fail;        // failure state
   uint32_t Report;      // lowest rule number ending here, or None
   uint32_t Leftlen;     // the length of that rule's left side
@@ -45,15 +48,20 @@ struct Trienode {
 };
 
 Trienode* Trie = nullptr;
-uint32_t Rootchild[256];  // the start's children by byte, 0 for none
+uint32_t* Bfs = nullptr;     // the nodes breadth first
+uint8_t* Bfsbyte = nullptr;  // the byte of the edge into each of them
 
-// The child of node n on byte c, or 0.
+// The child of node n on byte c, or 0 (once the nodes stand breadth first).
 uint32_t Child(uint32_t n, uint8_t c) {
-  if (n == 0) return Rootchild[c];
-  for (uint32_t k = Trie[n].Firstchild; k != 0 && Trie[k].Byte <= c; k = Trie[k].Sibling) {
-    if (Trie[k].Byte == c) return k;
+  const uint8_t* first = Bfsbyte + Trie[n].Firstchild;
+  const uint8_t* end = first + Trie[n].Childcnt;
+  const uint8_t* at = first;
+  if (end - first > 8) {
+    at = std::lower_bound(first, end, c);
+  } else {
+    while (at != end && *at < c) ++at;
   }
-  return 0;
+  return at != end && *at == c ? Bfs[at - Bfsbyte] : 0;
 }
 
 // Memory that is given back with free (so never the empty block).
@@ -100,9 +108,9 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   // the previous side's first d bytes.
   Trie = static_cast<Trienode*>(Allocate((total + 1) * sizeof(Trienode)));
   auto* path = static_cast<uint32_t*>(Allocate((total + 1) * 4));
-  std::memset(Rootchild, 0, sizeof Rootchild);
+  uint32_t rootchild[256] = {};  // the start's children by byte
   uint32_t nodes = 1;
-  Trie[0] = {0, 0, 0, None, 0, 0, 0};
+  Trie[0] = {0, 0, 0, 0, None, 0, 0, 0};
   path[0] = 0;
   const rules::Rule* prev = nullptr;
   for (uint32_t k = 0; k < cnt; ++k) {
@@ -116,10 +124,10 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     for (; d < r->Leftlen; ++d) {
       const uint32_t parent = path[d];
       const uint32_t node = nodes++;
-      Trie[node] = {0, 0, 0, None, 0, d + 1, r->Leftptr[d]};
+      Trie[node] = {0, 0, 0, 0, None, 0, d + 1, r->Leftptr[d]};
       // Sorted input: a new child comes after every child already there.
       if (parent == 0) {
-        Rootchild[r->Leftptr[d]] = node;
+        rootchild[r->Leftptr[d]] = node;
       } else if (Trie[parent].Firstchild == 0) {
         Trie[parent].Firstchild = node;
       } else {
@@ -140,7 +148,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   {
     uint32_t last = 0;
     for (int c = 0; c < 256; ++c) {
-      const uint32_t child = Rootchild[c];
+      const uint32_t child = rootchild[c];
       if (child == 0) continue;
       if (last == 0) Trie[0].Firstchild = child;
       else Trie[last].Sibling = child;
@@ -148,18 +156,34 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     }
   }
 
-  // Breadth first: bfs[i] is the node of state i. Failure states, and the
-  // report of the failure state when it is lower.
-  auto* bfs = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
-  uint32_t head = 0, tail = 0;
-  bfs[tail++] = 0;
-  while (head < tail) {
-    const uint32_t n = bfs[head++];
-    for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) {
+  // Breadth first: the children of every node stand together.
+  Bfs = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
+  Bfsbyte = static_cast<uint8_t*>(Allocate(nodes));
+  uint32_t* const bfs = Bfs;
+  uint32_t tail = 0;
+  bfs[tail] = 0;
+  Bfsbyte[tail++] = 0;
+  for (uint32_t head = 0; head < tail; ++head) {
+    Trienode& n = Trie[bfs[head]];
+    const uint32_t first = tail;
+    for (uint32_t k = n.Firstchild; k != 0; k = Trie[k].Sibling) {
+      Bfsbyte[tail] = Trie[k].Byte;
+      bfs[tail++] = k;
+    }
+    n.Firstchild = first;
+    n.Childcnt = tail - first;
+  }
+  // Failure states, and the report of the failure state when it is lower;
+  // breadth first, so a failure state is done before it is used.
+  for (uint32_t i = 0; i < nodes; ++i) {
+    const uint32_t n = bfs[i];
+    const uint32_t end = Trie[n].Firstchild + Trie[n].Childcnt;
+    for (uint32_t j = Trie[n].Firstchild; j < end; ++j) {
+      const uint32_t k = bfs[j];
       uint32_t f = 0;
       if (n != 0) {
         for (uint32_t g = Trie[n].Fail;; g = Trie[g].Fail) {
-          f = Child(g, Trie[k].Byte);
+          f = Child(g, Bfsbyte[j]);
           if (f != 0 || g == 0) break;
         }
       }
@@ -168,7 +192,6 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
         Trie[k].Report = Trie[f].Report;
         Trie[k].Leftlen = Trie[f].Leftlen;
       }
-      bfs[tail++] = k;
     }
   }
 
@@ -220,8 +243,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   for (uint32_t i = 0; i < nodes; ++i) {
     const uint32_t n = touch[i];
     if (state[n] != None) continue;
-    uint32_t edges = 0;
-    for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) ++edges;
+    const uint32_t edges = Trie[n].Childcnt;
     if (words >= None) driver::Reportoutofheap(words * 4);
     state[n] = static_cast<uint32_t>(words);
     words += Sparsehead + (edges + 3) / 4 + edges;
@@ -235,39 +257,39 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
 
   for (uint32_t i = 0; i < nodes; ++i) {
     const uint32_t n = bfs[i];
+    const Trienode& t = Trie[n];
     uint32_t* row = Table + state[n];
-    row[Rowreport] = Trie[n].Report;
-    row[Rowleftlen] = Trie[n].Leftlen;
-    row[Rowdepth] = Trie[n].Depth;
+    row[Rowreport] = t.Report;
+    row[Rowleftlen] = t.Leftlen;
+    row[Rowdepth] = t.Depth;
     if (i < dense) {
       // The failure state's row, filled before; then the own edges.
       if (n == 0) {
         std::memset(row + Rowhead, 0, Classcnt * 4);
       } else {
-        std::memcpy(row + Rowhead, Table + state[Trie[n].Fail] + Rowhead, Classcnt * 4);
+        std::memcpy(row + Rowhead, Table + state[t.Fail] + Rowhead, Classcnt * 4);
       }
-      for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) {
-        row[Rowhead + Classof[Trie[k].Byte]] = state[k];
+      for (uint32_t j = t.Firstchild; j < t.Firstchild + t.Childcnt; ++j) {
+        row[Rowhead + Classof[Bfsbyte[j]]] = state[bfs[j]];
       }
     } else {
-      uint32_t edges = 0;
-      for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling) ++edges;
-      row[Rowfail] = state[Trie[n].Fail];
+      const uint32_t edges = t.Childcnt;
+      row[Rowfail] = state[t.Fail];
       row[Rowedgecnt] = edges;
       auto* bytes = reinterpret_cast<uint8_t*>(row + Sparsehead);
       std::memset(bytes, 0, (edges + 3) / 4 * 4);
+      std::memcpy(bytes, Bfsbyte + t.Firstchild, edges);
       uint32_t* next = row + Sparsehead + (edges + 3) / 4;
-      uint32_t e = 0;
-      for (uint32_t k = Trie[n].Firstchild; k != 0; k = Trie[k].Sibling, ++e) {
-        bytes[e] = Trie[k].Byte;
-        next[e] = state[k];
-      }
+      for (uint32_t e = 0; e < edges; ++e) next[e] = state[bfs[t.Firstchild + e]];
     }
   }
   std::free(state);
-  std::free(bfs);
+  std::free(Bfs);
+  std::free(Bfsbyte);
   std::free(Trie);
   Trie = nullptr;
+  Bfs = nullptr;
+  Bfsbyte = nullptr;
 }
 
 void Freeautomaton() {
