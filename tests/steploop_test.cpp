@@ -118,6 +118,50 @@ TEST_F(Steploop, AgreesWithTheDirectScan) {
   EXPECT_GT(steps, 100000);  // the rounds did make many steps
 }
 
+// Rule sets the small alphabets above never make: many bytes (so that a
+// state has many edges), left sides longer than the walk looks back before
+// it checks whether its state still reaches into rewritten text, and long
+// left sides that share their beginnings with the word and with each
+// other.
+TEST_F(Steploop, LargeAlphabetsAndLongSides) {
+  std::mt19937 rng(17);
+  int steps = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::string alphabet;
+    for (int c = 0; c < 40; ++c) alphabet += static_cast<char>(round % 2 ? 200 + c : 'A' + c);
+    const size_t letters = round % 3 == 0 ? 40 : 3 + rng() % 6;
+    auto randstr = [&](size_t maxlen) {
+      std::string str;
+      for (size_t i = 0, n = rng() % (maxlen + 1); i < n; ++i) str += alphabet[rng() % letters];
+      return str;
+    };
+    // A long run of the first letter, then another: it occurs in the word
+    // wherever the run is long enough.
+    auto longside = [&] {
+      return std::string(60 + rng() % 90, alphabet[0]) + alphabet[1 + rng() % (letters - 1)];
+    };
+    std::vector<Rulespec> rs;
+    for (size_t i = 0, n = 1 + rng() % 12; i < n; ++i) {
+      std::string left = rng() % 4 == 0 ? longside() : randstr(3);
+      if (left.empty()) left = alphabet.substr(0, 1);
+      // Rewrites of the same length move letters about; others grow or
+      // shrink the word.
+      std::string right = rng() % 2 ? std::string(left.rbegin(), left.rend()) : randstr(4);
+      rs.push_back({left, right, rng() % 10 == 0});
+    }
+    std::string w;
+    for (size_t i = 0, n = 20 + rng() % 150; i < n; ++i) {
+      w += rng() % 4 == 0 ? std::string(rng() % 120, alphabet[0]) : randstr(2);
+    }
+    if (w.empty()) w = alphabet.substr(0, 1);
+    Varysearch(static_cast<uint32_t>(round));
+    int n = Compare(w, rs, std::vector<uint32_t>{16, 64, 1024}[rng() % 3], 300, 6000);
+    ASSERT_GE(n, 0) << "round " << round;
+    steps += n;
+  }
+  EXPECT_GT(steps, 10000);
+}
+
 // Ring sizes, checkpoint caps and column layouts for the long tests: a
 // small ring loses entries, a low cap thins the checkpoints out.
 const word::Stepsearchsettings Longsettings[] = {

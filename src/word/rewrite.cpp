@@ -6,10 +6,6 @@ void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m) {
   const uint32_t l = r->Leftlen;
   const uint32_t rl = r->Rightlen;
   const uint8_t* s = r->Rightptr;
-  if (l == rl) {  // the common case of a swap
-    Overwritenodes(Nodebase, m.Matchptr, s, l > 0 ? s[0] : 0, l);
-    return;
-  }
   const uint32_t common = l < rl ? l : rl;
   Chlstref pred = m.Predptr;
   Chlstref p = m.Matchptr;

@@ -13,7 +13,8 @@ namespace word {
 // Replaces the occurrence at m of r's left side by r's right side: matched
 // nodes are overwritten, surplus ones go to the free-node list in word
 // order, missing ones are taken from it and filled from the last character
-// backwards.
+// backwards. (The step loop rewrites sides of equal length with
+// Overwritenodes, which spares the links.)
 void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m);
 
 // The rewrite of sides of equal length n: the n nodes from first on take
