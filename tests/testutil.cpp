@@ -16,6 +16,7 @@
 
 #include "driver/driver_testing.h"
 #include "rules/rules_testing.h"
+#include "trace/traceoptions.h"
 #include "word/word_testing.h"
 
 namespace testutil {
@@ -47,7 +48,11 @@ std::string Readfile(const std::string& path) {
 
 bool Fileexists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
-Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) {
+namespace {
+
+// Runs binary (or what the environment variable envname names) with args.
+Runresult Runbinary(const char* binary, const char* envname,
+                    const std::vector<std::string>& args, const Runoptions& opt) {
   int outpipe[2], errpipe[2], inpipe[2] = {-1, -1};
   if (::pipe(outpipe) != 0 || ::pipe(errpipe) != 0) throw std::runtime_error("pipe");
   if (opt.Stdin == Stdinkind::Pipe && ::pipe(inpipe) != 0) throw std::runtime_error("pipe");
@@ -75,9 +80,9 @@ Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) 
     if (opt.Stderr == Stderrkind::Closed) ::close(2);
     else ::dup2(errpipe[1], 2);
     for (int fd = 3; fd < 64; ++fd) ::close(fd);
-    // TAVRI_BIN names another build of the program to test, such as i386.
-    const char* binary = std::getenv("TAVRI_BIN");
-    ::execv(binary != nullptr ? binary : TAVRI_BINARY, argv.data());
+    // The variable names another build of the program to test, such as i386.
+    const char* other = std::getenv(envname);
+    ::execv(other != nullptr ? other : binary, argv.data());
     ::_exit(126);
   }
   ::close(outpipe[1]);
@@ -126,10 +131,21 @@ Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) 
   return res;
 }
 
+}  // namespace
+
+Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) {
+  return Runbinary(TAVRI_BINARY, "TAVRI_BIN", args, opt);
+}
+
+Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& opt) {
+  return Runbinary(TAVRI_TRACE_BINARY, "TAVRI_TRACE_BIN", args, opt);
+}
+
 void Resetall() {
   driver::Resetsettings();
   word::Resetwordstore();
   rules::Resetrulelist();
+  trace::Resettracesettings();
 }
 
 std::string Escape(const std::string& bytes) {

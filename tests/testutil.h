@@ -54,6 +54,10 @@ inline Runoptions Runin(const std::string& dir) {
 // Runs the built tavri with args.
 Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt);
 
+// Runs the built tavri-trace with args (TAVRI_TRACE_BIN names another
+// build of it).
+Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& opt);
+
 // Puts every subsystem's process-wide state back to that of process start.
 void Resetall();
 
