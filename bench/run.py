@@ -4,7 +4,9 @@
 Every output must be byte-identical to tavri's. Prints one table row a
 workload: steps (counted by the std::string peer), final word length, the
 median wall time and the peak memory of each program, and tavri's speed-up
-over the fastest peer.
+over the fastest peer. Then tavri-trace beside tavri on the same workloads
+(unwatched, with a limit beyond the run, with -s and with --loops), and the
+cost of a traced step (-t) on words of a thousand and a million characters.
 
     python3 bench/run.py [--runs N] [--timeout S] [workload ...]
 """
@@ -33,16 +35,18 @@ def build():
     sh("cmake", "--build", builddir, "-j2")
     naive = os.path.join(WORK, "naive")
     sh("g++", "-O2", "-std=c++17", "-o", naive, os.path.join(HERE, "peers", "naive.cpp"))
-    return os.path.join(builddir, "tavri"), naive
+    return os.path.join(builddir, "tavri"), os.path.join(builddir, "tavri-trace"), naive
 
 
-def run(cmd, cwd, stdin_path, stdout_path, timeout):
-    """Runs cmd once; returns (wall seconds, exit status, stderr) or None
-    when it overran the timeout."""
-    with open(stdin_path or os.devnull, "rb") as fin, open(stdout_path or os.devnull, "wb") as fout:
+def run(cmd, cwd, stdin_path, stdout_path, timeout, statuses=(0,), quiet=False):
+    """Runs cmd once; returns (wall seconds, stderr) or None when it overran
+    the timeout. An exit status outside statuses is a failure. A quiet
+    command's standard error goes to /dev/null."""
+    with open(stdin_path or os.devnull, "rb") as fin, open(stdout_path or os.devnull, "wb") as fout, \
+            open(os.devnull, "wb") as ferr:
         start = time.perf_counter()
-        p = subprocess.Popen(cmd, cwd=cwd, stdin=fin, stdout=fout, stderr=subprocess.PIPE,
-                             start_new_session=True)
+        p = subprocess.Popen(cmd, cwd=cwd, stdin=fin, stdout=fout,
+                             stderr=ferr if quiet else subprocess.PIPE, start_new_session=True)
         # A blocking wait ends the clock as the command ends; the timer only
         # kills a command that overruns, with what it started.
         timer = threading.Timer(timeout, os.killpg, (p.pid, signal.SIGKILL))
@@ -51,28 +55,30 @@ def run(cmd, cwd, stdin_path, stdout_path, timeout):
         wall = time.perf_counter() - start
         expired = not timer.is_alive()
         timer.cancel()
-        errbytes = p.stderr.read()
-        p.stderr.close()
+        errbytes = b"" if quiet else p.stderr.read()
+        if not quiet:
+            p.stderr.close()
     if expired:
         return None
-    if os.WEXITSTATUS(status) != 0 or os.WIFSIGNALED(status):
+    if os.WEXITSTATUS(status) not in statuses or os.WIFSIGNALED(status):
         raise RuntimeError("%s failed: %s" % (" ".join(cmd), errbytes.decode(errors="replace")))
     return wall, errbytes.decode()
 
 
-def measure(cmd, cwd, stdin_path, stdout_path, runs, timeout):
+def measure(cmd, cwd, stdin_path, stdout_path, runs, timeout, statuses=(0,), quiet=False):
     """Median wall time of runs timed runs, and the peak memory of one more
     run under GNU time (which adds milliseconds of its own, so it is not
     part of the timed runs)."""
     memfile = os.path.join(WORK, "peak")
-    r = run(["/usr/bin/time", "-f", "%M", "-o", memfile] + cmd, cwd, stdin_path, stdout_path, timeout)
+    r = run(["/usr/bin/time", "-f", "%M", "-o", memfile] + cmd, cwd, stdin_path, stdout_path, timeout,
+            statuses, quiet)
     if r is None:
         return None
     with open(memfile) as f:
         peak = int(f.read().split()[-1])
     walls, err = [], ""
     for _ in range(runs):
-        r = run(cmd, cwd, stdin_path, stdout_path, timeout)
+        r = run(cmd, cwd, stdin_path, stdout_path, timeout, statuses, quiet)
         if r is None:
             return None
         walls.append(r[0])
@@ -88,7 +94,7 @@ def main():
     args = ap.parse_args()
 
     os.makedirs(WORK, exist_ok=True)
-    tavri, naive = build()
+    tavri, tavritrace, naive = build()
     data = os.path.join(WORK, "data")
     sys.path.insert(0, HERE)
     import workloads
@@ -148,6 +154,75 @@ def main():
         if best and best < results["tavri"][0]:
             ratio = "%.2fx slower" % (results["tavri"][0] / best)
         print("| %s | %s | %d | %s | %s |" % (name, steps, length, " | ".join(cells), ratio))
+
+    trace_table(tavritrace, data, names, rows, args)
+    trace_step_cost(tavritrace, args)
+
+
+def trace_table(tavritrace, data, names, rows, args):
+    """tavri-trace beside tavri on every workload: unwatched, with a limit
+    the run does not reach, with the statistics and with the loop guard.
+    Every output must be tavri's."""
+    variants = [("tavri-trace", []), ("-l 10^15", ["-l", "1000000000000000"]), ("-s", ["-s"]),
+                ("--loops", ["--loops"])]
+    table = []
+    for name in names:
+        d = os.path.join(data, name)
+        results = {}
+        for label, extra in variants:
+            out = os.path.join(d, "out.trace")
+            if os.path.exists(out):
+                os.remove(out)
+            cmd = [tavritrace, "-i", "input", "-r", "rules", "-o", "out.trace"] + extra
+            r = measure(cmd, d, None, None, args.runs, args.timeout)
+            if r is None:
+                results[label] = None
+                continue
+            if not filecmp.cmp(os.path.join(d, "out.tavri"), out, shallow=False):
+                raise SystemExit("%s: tavri-trace %s output differs from tavri's" % (name, label))
+            results[label] = r[:2]
+            print("%-22s %-11s %8.3f s %9d KiB" % (name, label, r[0], r[1]), file=sys.stderr)
+        table.append((name, results))
+    tavri_times = {name: results.get("tavri") for name, _, _, results in rows}
+    print()
+    print("| workload | tavri | " + " | ".join(l for l, _ in variants) + " | --loops / tavri |")
+    print("|---|" + "---:|" * (len(variants) + 2))
+    for name, results in table:
+        cells = ["timeout" if tavri_times.get(name) is None else
+                 "%.3f s, %.1f MiB" % (tavri_times[name][0], tavri_times[name][1] / 1024)]
+        for label, _ in variants:
+            r = results.get(label)
+            cells.append("timeout" if r is None else "%.3f s, %.1f MiB" % (r[0], r[1] / 1024))
+        loops, base = results.get("--loops"), tavri_times.get(name)
+        factor = "%.1fx" % (loops[0] / base[0]) if loops and base else "-"
+        print("| %s | %s | %s |" % (name, " | ".join(cells), factor))
+
+
+def trace_step_cost(tavritrace, args):
+    """What a traced step costs on a word of a thousand and of a million
+    characters: a marker that sweeps the word forth and back, so the steps
+    are all over it. The time of a run of N steps with -t (lines to
+    /dev/null) less that of the same run without, divided by N."""
+    rules = b'("Xa" => "bX") ("bY" => "Ya") ("X" => "Y") ("Y" => "X")\n'
+    steps = 200000
+    print()
+    print("| word length | steps | -l %d | -l %d -t | a traced step |" % (steps, steps))
+    print("|---:|---:|---:|---:|---:|")
+    for n in (1000, 1000000):
+        d = os.path.join(WORK, "data", "trace-%d" % n)
+        os.makedirs(d, exist_ok=True)
+        with open(os.path.join(d, "input"), "wb") as f:
+            f.write(b"a" * (n // 2) + b"X" + b"a" * (n - n // 2 - 1))
+        with open(os.path.join(d, "rules"), "wb") as f:
+            f.write(rules)
+        base = [tavritrace, "-i", "input", "-r", "rules", "-o", "/dev/null", "-l", str(steps)]
+        plain = measure(base, d, None, None, args.runs, args.timeout, (3,), True)
+        traced = measure(base + ["-t"], d, None, None, args.runs, args.timeout, (3,), True)
+        if plain is None or traced is None:
+            print("| %d | %d | timeout | timeout | - |" % (n, steps))
+            continue
+        per = (traced[0] - plain[0]) / steps * 1e9
+        print("| %d | %d | %.3f s | %.3f s | %.0f ns |" % (n, steps, plain[0], traced[0], per))
 
 
 if __name__ == "__main__":

@@ -620,4 +620,24 @@ TEST_F(Tracebox, ExampleTracesEndInTavrisWord) {
   EXPECT_GE(seen, 9);
 }
 
+// The README shows a traced run with its exact output: it stays true.
+TEST_F(Tracebox, ReadmeExampleIsExact) {
+  const std::string readme = Readfile(std::string(TAVRI_EXAMPLES) + "/../README.md");
+  auto block = [&readme](const std::string& after) {
+    const size_t from = readme.find(after);
+    if (from == std::string::npos) return std::string();
+    const size_t start = from + after.size();
+    return readme.substr(start, readme.find("```", start) - start);
+  };
+  const std::string rules = block("$ cat incr\n");
+  const std::string shown = block("$ tavri-trace -t -s -w 1011 -r incr -o result\n");
+  const std::string marker = "$ tavri-trace";
+  ASSERT_NE(rules.find("(\"\" => \"+\")"), std::string::npos);
+  Writefile(F("incr"), rules.substr(0, rules.find(marker)));
+  Runresult r = Run({"-t", "-s", "-w", "1011", "-r", "incr", "-o", "result"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Maskcpu(r.Err), Maskcpu(shown));
+  EXPECT_EQ(Readfile(F("result")), "11011");
+}
+
 }  // namespace

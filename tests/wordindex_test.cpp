@@ -12,7 +12,9 @@
 #include "trace/trace_testing.h"
 #include "trace/wordcopy.h"
 #include "trace/wordhash.h"
+#include "word/interpreter.h"
 #include "word/rewrite.h"
+#include "word/stepsearch.h"
 #include "word/wordstore.h"
 #include "wordfixture.h"
 
@@ -173,6 +175,71 @@ TEST_F(Wordindex, SwapsInsideAndAcrossSegments) {
   for (uint64_t pos = 0; pos + 2 <= model.size(); ++pos) {
     Rewrite(model, pos, 2, std::string(1, model[pos + 1]) + model[pos]);
     Expectmodel(model, rng, "swap at " + std::to_string(pos));
+  }
+}
+
+TEST_F(Wordindex, RepairsMakeOnlyTheSegmentsTheyTouch) {
+  // In a long word, a rewrite anywhere makes a few segments, not a share of
+  // the word's: what a step costs does not grow with the word.
+  std::mt19937_64 rng(21);
+  Setblocksize(4096);
+  trace::Choosehashbase();
+  std::string model = Randomtext(rng, 100000, 4);
+  trace::Replaceword(reinterpret_cast<const uint8_t*>(model.data()), model.size());
+  trace::Buildwordindex();
+  uint64_t most = 0;
+  for (int step = 0; step < 2000; ++step) {
+    const uint64_t before = trace::Wordindexmadecnt();
+    const uint64_t len = rng() % 4;
+    const uint64_t pos = rng() % (model.size() - len);
+    Rewrite(model, pos, len, Randomtext(rng, rng() % 4, 4));
+    most = std::max(most, trace::Wordindexmadecnt() - before);
+  }
+  EXPECT_LE(most, 4u);
+  Expectmodel(model, rng, "long word");
+  // Sides of one length make none.
+  const uint64_t before = trace::Wordindexmadecnt();
+  for (uint64_t pos = 1000; pos < 1300; ++pos) Rewrite(model, pos, 2, "xy");
+  EXPECT_EQ(trace::Wordindexmadecnt(), before);
+  Expectmodel(model, rng, "swaps");
+}
+
+TEST_F(Wordindex, FollowsTheInterpreter) {
+  // The step reports of the search repair the index exactly, for rule sets
+  // of every kind of step.
+  struct Case {
+    std::string Word;
+    std::vector<testutil::Rulespec> Rules;
+  } cases[] = {
+      {std::string(300, 'b') + std::string(300, 'a'), {{"ba", "ab", false}}},
+      {"1111111111", {{"|0", "0||", false}, {"1", "0|", false}, {"0", "", false}}},
+      {std::string(40, '1') + "*" + std::string(40, '1'),
+       {{"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
+        {"*1", "*", false}, {"*", "", false}, {"B", "1", false}}},
+      {"abc", {{"c", "", false}, {"b", "", false}, {"a", "", false}, {"", "xyz", true}}},
+      {std::string(500, 'q'), {{"qqq", "", false}, {"", "Q", true}}},
+  };
+  for (const Case& c : cases) {
+    testutil::Resetall();
+    Setblocksize(16);
+    Loadword(c.Word);
+    Makerules(c.Rules);
+    trace::Choosehashbase();
+    trace::Buildwordindex();
+    word::Beginsteps();
+    std::mt19937_64 rng(1);
+    bool ended = false;
+    std::string model = c.Word;
+    for (int step = 0; !ended && step < 100000; ++step) {
+      if (word::Makesteps(1, ended) == 0) break;
+      word::Stepreport r;
+      ASSERT_TRUE(word::Laststep(r));
+      trace::Repairwordindex(r.Pos, r.Rule);
+      model = Dumpword();
+      if (step % 97 == 0 || ended) Expectmodel(model, rng, c.Word + " step " + std::to_string(step));
+    }
+    Expectmodel(Dumpword(), rng, c.Word + " at the end");
+    word::Endstepsearch();
   }
 }
 

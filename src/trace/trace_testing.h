@@ -13,6 +13,9 @@ bool Wordindexconsistent();
 // Segments in the word index.
 uint64_t Wordindexsegcnt();
 
+// Segments the repairs have made since the index was built.
+uint64_t Wordindexmadecnt();
+
 }  // namespace trace
 
 #endif  // TAVRI_TRACE_TRACE_TESTING_H_

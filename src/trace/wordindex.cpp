@@ -63,6 +63,7 @@ uint64_t Wordhash = 0;         // of the whole word, always up to date
 uint64_t Lowpowers[1 << Lowbits];  // Base^k
 Growarray<uint64_t> Highpowers;    // Base^(k * 2^Lowbits)
 uint32_t Priostate = 2463534242u;
+uint64_t Madecnt = 0;          // segments made since the index was built
 
 uint32_t Nextprio() {
   Priostate ^= Priostate << 13;
@@ -126,6 +127,7 @@ uint32_t Makeseg(word::Chlstref first, uint32_t len, word::Chlstref& next) {
     t = static_cast<uint32_t>(Segs.Cnt);
     Segs.Push(Seg{});
   }
+  ++Madecnt;
   Seg& s = Segs[t];
   s.First = first;
   s.Len = len;
@@ -300,6 +302,7 @@ void Buildwordindex() {
   for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) ++n;
   Root = Buildrun(word::Fstchlstelmptr, n);
   Wordhash = Segs[Root].Sumhash;
+  Madecnt = 0;
 }
 
 void Repairwordindex(uint64_t pos, const rules::Rule* r) {
@@ -466,6 +469,8 @@ bool Wordindexconsistent() {
   stack.Release();
   return ok;
 }
+
+uint64_t Wordindexmadecnt() { return Madecnt; }
 
 uint64_t Wordindexsegcnt() {
   uint64_t n = 0;
