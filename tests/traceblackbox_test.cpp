@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,12 +46,25 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// Replaces what stands between each head and the next tail by T.
+std::string Maskbetween(std::string s, const std::string& head, const std::string& tail) {
+  for (size_t at = s.find(head); at != std::string::npos; at = s.find(head, at + 1)) {
+    const size_t from = at + head.size();
+    const size_t to = s.find(tail, from);
+    if (to == std::string::npos) break;
+    const std::string value = s.substr(from, to - from);
+    if (value.empty() || value.find_first_not_of("0123456789.") != std::string::npos) continue;
+    s.replace(from, to - from, "T");
+  }
+  return s;
+}
+
 // The times of a run change from run to run: they become T.
 std::string Maskcpu(const std::string& err) {
-  static const std::regex text("cpu: [0-9]+\\.[0-9]{6} s, [0-9]+ steps/s");
-  static const std::regex json("\"cpuseconds\":[0-9]+\\.[0-9]{6},\"stepspersecond\":[0-9]+");
-  std::string s = std::regex_replace(err, text, "cpu: T s, T steps/s");
-  return std::regex_replace(s, json, "\"cpuseconds\":T,\"stepspersecond\":T");
+  std::string s = Maskbetween(err, "cpu: ", " s, ");
+  s = Maskbetween(s, " s, ", " steps/s");
+  s = Maskbetween(s, "\"cpuseconds\":", ",");
+  return Maskbetween(s, "\"stepspersecond\":", ",");
 }
 
 const std::string Sortrules =

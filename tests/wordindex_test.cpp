@@ -107,7 +107,14 @@ TEST_F(Wordindex, MulmodAgainstWideProducts) {
     uint64_t sum = 0;
     for (uint64_t k = 0; k < b; ++k) sum = trace::Addmod(sum, a);
     EXPECT_EQ(trace::Mulmod(a, b), sum);
+    EXPECT_EQ(trace::Mulmodparts(a, b), sum);
   }
+  // The way without a 128-bit type gives the same products.
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t a = rng() % trace::Hashprime, b = rng() % trace::Hashprime;
+    ASSERT_EQ(trace::Mulmodparts(a, b), trace::Mulmod(a, b)) << a << " " << b;
+  }
+  EXPECT_EQ(trace::Mulmodparts(big, big), 1u);
 }
 
 TEST_F(Wordindex, BuildsOverWordsOfEveryShortLength) {

@@ -11,24 +11,28 @@ namespace trace {
 
 constexpr uint64_t Hashprime = (uint64_t{1} << 61) - 1;
 
+// a * b modulo the prime from four 32-bit products, for compilers without
+// a 128-bit type (i386). REQUIRES: a and b below the prime.
+inline uint64_t Mulmodparts(uint64_t a, uint64_t b) {
+  const uint64_t al = a & 0xffffffffu, ah = a >> 32, bl = b & 0xffffffffu, bh = b >> 32;
+  const uint64_t ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
+  const uint64_t mid = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
+  const uint64_t low64 = (ll & 0xffffffffu) | (mid << 32);
+  const uint64_t high64 = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+  // The product is high64 * 2^64 + low64, and 2^61 is 1 modulo the prime.
+  const uint64_t r = (low64 & Hashprime) + ((low64 >> 61) | (high64 << 3));
+  return r >= Hashprime ? r - Hashprime : r;
+}
+
 // a * b modulo the prime. REQUIRES: a and b below the prime.
 inline uint64_t Mulmod(uint64_t a, uint64_t b) {
 #if defined(__SIZEOF_INT128__)
-  unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-  uint64_t lo = static_cast<uint64_t>(p) & Hashprime;
-  uint64_t hi = static_cast<uint64_t>(p >> 61);
-#else
-  // Four 32-bit products where the compiler has no 128-bit type (i386).
-  uint64_t al = a & 0xffffffffu, ah = a >> 32, bl = b & 0xffffffffu, bh = b >> 32;
-  uint64_t ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
-  uint64_t mid = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
-  uint64_t low64 = (ll & 0xffffffffu) | (mid << 32);
-  uint64_t high64 = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
-  uint64_t lo = low64 & Hashprime;
-  uint64_t hi = (low64 >> 61) | (high64 << 3);
-#endif
-  uint64_t r = lo + hi;  // below 2^62
+  const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+  const uint64_t r = (static_cast<uint64_t>(p) & Hashprime) + static_cast<uint64_t>(p >> 61);
   return r >= Hashprime ? r - Hashprime : r;
+#else
+  return Mulmodparts(a, b);
+#endif
 }
 
 inline uint64_t Addmod(uint64_t a, uint64_t b) {
