@@ -8,7 +8,9 @@ over the fastest peer. Then tavri-trace beside tavri on the same workloads
 (unwatched, with a limit beyond the run, with -s and with --loops), and the
 cost of a traced step (-t) on words of a thousand and a million characters.
 
-    python3 bench/run.py [--runs N] [--timeout S] [workload ...]
+    python3 bench/run.py [--runs N] [--timeout S] [--trace-only] [workload ...]
+
+--trace-only skips the peers and prints the tavri-trace tables alone.
 """
 import argparse
 import filecmp
@@ -90,6 +92,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--timeout", type=float, default=60.0)
+    ap.add_argument("--trace-only", action="store_true")
     ap.add_argument("workloads", nargs="*")
     args = ap.parse_args()
 
@@ -104,6 +107,11 @@ def main():
                or os.path.getmtime(os.path.join(data, n, "prules")) < made]
     if missing:
         subprocess.run([sys.executable, os.path.join(HERE, "workloads.py"), data] + missing, check=True)
+
+    if args.trace_only:
+        trace_table(tavri, tavritrace, data, names, args)
+        trace_step_cost(tavritrace, args)
+        return
 
     perl = os.path.join(HERE, "peers", "markov.pl")
     python = os.path.join(HERE, "peers", "markov.py")
@@ -155,47 +163,65 @@ def main():
             ratio = "%.2fx slower" % (results["tavri"][0] / best)
         print("| %s | %s | %d | %s | %s |" % (name, steps, length, " | ".join(cells), ratio))
 
-    trace_table(tavritrace, data, names, rows, args)
+    trace_table(tavri, tavritrace, data, names, args)
     trace_step_cost(tavritrace, args)
 
 
-def trace_table(tavritrace, data, names, rows, args):
+def measure_side_by_side(cmds, cwd, runs, timeout, statuses=(0,), quiet=False):
+    """The commands' runs in turn (the first command's run, the second's, ...,
+    runs times), so that a machine whose speed drifts slows them alike:
+    the median wall time and the peak memory of each, or None for one that
+    overran the timeout."""
+    memfile = os.path.join(WORK, "peak")
+    peaks, walls = [], [[] for _ in cmds]
+    for cmd in cmds:
+        r = run(["/usr/bin/time", "-f", "%M", "-o", memfile] + cmd, cwd, None, None, timeout,
+                statuses, quiet)
+        if r is None:
+            peaks.append(None)
+            continue
+        with open(memfile) as f:
+            peaks.append(int(f.read().split()[-1]))
+    for _ in range(runs):
+        for k, cmd in enumerate(cmds):
+            if peaks[k] is None:
+                continue
+            r = run(cmd, cwd, None, None, timeout, statuses, quiet)
+            if r is None:
+                peaks[k] = None
+            else:
+                walls[k].append(r[0])
+    return [None if peaks[k] is None else (statistics.median(walls[k]), peaks[k])
+            for k in range(len(cmds))]
+
+
+def trace_table(tavri, tavritrace, data, names, args):
     """tavri-trace beside tavri on every workload: unwatched, with a limit
     the run does not reach, with the statistics and with the loop guard.
     Every output must be tavri's."""
-    variants = [("tavri-trace", []), ("-l 10^15", ["-l", "1000000000000000"]), ("-s", ["-s"]),
-                ("--loops", ["--loops"])]
-    table = []
+    variants = [("tavri", tavri, []), ("tavri-trace", tavritrace, []),
+                ("-l 10^15", tavritrace, ["-l", "1000000000000000"]),
+                ("-s", tavritrace, ["-s"]), ("--loops", tavritrace, ["--loops"])]
+    print()
+    print("| workload | " + " | ".join(v[0] for v in variants) + " | -s / tavri | --loops / tavri |")
+    print("|---|" + "---:|" * (len(variants) + 2))
     for name in names:
         d = os.path.join(data, name)
-        results = {}
-        for label, extra in variants:
-            out = os.path.join(d, "out.trace")
-            if os.path.exists(out):
-                os.remove(out)
-            cmd = [tavritrace, "-i", "input", "-r", "rules", "-o", "out.trace"] + extra
-            r = measure(cmd, d, None, None, args.runs, args.timeout)
-            if r is None:
-                results[label] = None
-                continue
-            if not filecmp.cmp(os.path.join(d, "out.tavri"), out, shallow=False):
-                raise SystemExit("%s: tavri-trace %s output differs from tavri's" % (name, label))
-            results[label] = r[:2]
-            print("%-22s %-11s %8.3f s %9d KiB" % (name, label, r[0], r[1]), file=sys.stderr)
-        table.append((name, results))
-    tavri_times = {name: results.get("tavri") for name, _, _, results in rows}
-    print()
-    print("| workload | tavri | " + " | ".join(l for l, _ in variants) + " | --loops / tavri |")
-    print("|---|" + "---:|" * (len(variants) + 2))
-    for name, results in table:
-        cells = ["timeout" if tavri_times.get(name) is None else
-                 "%.3f s, %.1f MiB" % (tavri_times[name][0], tavri_times[name][1] / 1024)]
-        for label, _ in variants:
-            r = results.get(label)
-            cells.append("timeout" if r is None else "%.3f s, %.1f MiB" % (r[0], r[1] / 1024))
-        loops, base = results.get("--loops"), tavri_times.get(name)
-        factor = "%.1fx" % (loops[0] / base[0]) if loops and base else "-"
-        print("| %s | %s | %s |" % (name, " | ".join(cells), factor))
+        cmds = [[prog, "-i", "input", "-r", "rules", "-o", "out.%d" % k] + extra
+                for k, (_, prog, extra) in enumerate(variants)]
+        results = measure_side_by_side(cmds, d, args.runs, args.timeout)
+        for k in range(1, len(variants)):
+            if results[k] is not None and not filecmp.cmp(os.path.join(d, "out.0"),
+                                                          os.path.join(d, "out.%d" % k),
+                                                          shallow=False):
+                raise SystemExit("%s: tavri-trace %s output differs from tavri's" %
+                                 (name, variants[k][0]))
+        cells = ["timeout" if r is None else "%.3f s, %.1f MiB" % (r[0], r[1] / 1024)
+                 for r in results]
+        base = results[0]
+        factors = ["-" if base is None or results[k] is None else "%.1fx" % (results[k][0] / base[0])
+                   for k in (3, 4)]
+        print("| %s | %s | %s |" % (name, " | ".join(cells), " | ".join(factors)))
 
 
 def trace_step_cost(tavritrace, args):
@@ -216,14 +242,13 @@ def trace_step_cost(tavritrace, args):
         with open(os.path.join(d, "rules"), "wb") as f:
             f.write(rules)
         base = [tavritrace, "-i", "input", "-r", "rules", "-o", "/dev/null", "-l", str(steps)]
-        plain = measure(base, d, None, None, args.runs, args.timeout, (3,), True)
-        traced = measure(base + ["-t"], d, None, None, args.runs, args.timeout, (3,), True)
+        plain, traced = measure_side_by_side([base, base + ["-t"]], d, args.runs, args.timeout,
+                                             (3,), True)
         if plain is None or traced is None:
             print("| %d | %d | timeout | timeout | - |" % (n, steps))
             continue
         per = (traced[0] - plain[0]) / steps * 1e9
         print("| %d | %d | %.3f s | %.3f s | %.0f ns |" % (n, steps, plain[0], traced[0], per))
-
 
 if __name__ == "__main__":
     main()

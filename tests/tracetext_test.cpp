@@ -178,6 +178,8 @@ TEST(Tracetext, Gathering) {
   EXPECT_EQ(trace::Gatherto(1000, 100, 50, 16), 132u);
   EXPECT_EQ(trace::Gatherto(110, 100, 2, 16), 110u);
   EXPECT_EQ(trace::Gatherto(1000, 100, 2, 0), 1000u);
+  EXPECT_EQ(trace::Gatherto(1000, 100, 2, ~uint64_t{0}), 1000u);  // no wrap
+  EXPECT_EQ(trace::Gatherto(1000, 990, 20, 16), 1000u);
 }
 
 TEST(Tracetext, JsonStrings) {

@@ -259,7 +259,8 @@ TEST_F(Wordindex, WordCopies) {
   EXPECT_FALSE(trace::Isword(reinterpret_cast<const uint8_t*>(a.data()), a.size() - 1));
   EXPECT_FALSE(trace::Isword(reinterpret_cast<const uint8_t*>(b.data()), a.size()));
   trace::Growarray<uint8_t> copy;
-  trace::Copyword(copy);
+  trace::Copyword(copy, trace::Walkwordlength());
+  EXPECT_EQ(trace::Walkwordlength(), a.size());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(copy.Ptr), copy.Cnt), a);
   trace::Replaceword(reinterpret_cast<const uint8_t*>(b.data()), b.size());
   EXPECT_EQ(Dumpword(), b);

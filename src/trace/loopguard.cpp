@@ -20,8 +20,10 @@ struct Slot {
 Growarray<Slot> Table;
 uint64_t Tablecnt = 0;
 
-// Cycle: the word kept and when it was kept.
-Growarray<uint8_t> Kept;
+// Cycle: the word kept and when it was kept; at first the start word's
+// copy, which the replays need anyway.
+Growarray<uint8_t> Keptcopy;
+const Growarray<uint8_t>* Kept = &Keptcopy;
 uint64_t Kepthash = 0;
 uint64_t Keptstep = 0;
 uint64_t Window = 1;       // steps after Keptstep it is compared with
@@ -71,7 +73,7 @@ void Replayto(uint64_t m) {
 // Whether the word after step m recurs lambda steps later.
 bool Repeatsafter(uint64_t m, uint64_t lambda) {
   Replayto(m);
-  Copyword(Probe);
+  Copyword(Probe, Walkwordlength());
   bool ended;
   word::Makesteps(lambda, ended);
   return Isword(Probe.Ptr, Probe.Cnt);
@@ -87,7 +89,7 @@ void Beginloopguard(bool isexact) {
     uint64_t unused;
     Lookuporadd(Indexedhash(), 0, unused);
   } else {
-    Copyword(Kept);
+    Kept = &Keptstartword();
     Kepthash = Indexedhash();
     Keptstep = 0;
     Window = 1;
@@ -101,7 +103,7 @@ bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to) {
     if (!Lookuporadd(h, step, earlier)) return false;
     // Confirm by the bytes: the word after the earlier step, made again.
     Growarray<uint8_t> now;
-    Copyword(now);
+    Copyword(now, Indexedlength());
     Replayto(earlier);
     const bool same = Isword(now.Ptr, now.Cnt);
     if (!same) {  // two words of one hash: back to where the run was
@@ -114,14 +116,15 @@ bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to) {
     to = step;
     return same;
   }
-  if (h == Kepthash && Indexedlength() == Kept.Cnt && Isword(Kept.Ptr, Kept.Cnt)) {
+  if (h == Kepthash && Indexedlength() == Kept->Cnt && Isword(Kept->Ptr, Kept->Cnt)) {
     from = Keptstep;
     to = step;
     Cycleat = step;
     return true;
   }
   if (step - Keptstep == Window) {
-    Copyword(Kept);
+    Copyword(Keptcopy, Indexedlength());
+    Kept = &Keptcopy;
     Kepthash = h;
     Keptstep = step;
     Window *= 2;

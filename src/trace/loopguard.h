@@ -23,7 +23,7 @@
 namespace trace {
 
 // Starts the guard on the word at the start, with the word index built and
-// the start word kept (startword.h).
+// the start word kept (startword.h), which is the first word it compares.
 void Beginloopguard(bool isexact);
 
 // After step number step, the index repaired: whether the word is one the

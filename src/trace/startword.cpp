@@ -22,7 +22,9 @@ void Readstartword() {
   }
 }
 
-void Keepstartword() { Copyword(Startbytes); }
+void Keepstartword(uint64_t len) { Copyword(Startbytes, len); }
+
+const Growarray<uint8_t>& Keptstartword() { return Startbytes; }
 
 void Putstartword() { Replaceword(Startbytes.Ptr, Startbytes.Cnt); }
 

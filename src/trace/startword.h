@@ -4,13 +4,20 @@
 #ifndef TAVRI_TRACE_STARTWORD_H_
 #define TAVRI_TRACE_STARTWORD_H_
 
+#include <cstdint>
+
+#include "trace/growarray.h"
+
 namespace trace {
 
 // Second phase of tavri-trace: the start word into the word store.
 void Readstartword();
 
-// Keeps a copy of the current word as the start word.
-void Keepstartword();
+// Keeps a copy of the current word, of len bytes, as the start word.
+void Keepstartword(uint64_t len);
+
+// The kept start word.
+const Growarray<uint8_t>& Keptstartword();
 
 // Makes the kept start word the word again.
 void Putstartword();

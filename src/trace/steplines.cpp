@@ -60,9 +60,7 @@ void Addword(const Wordpiece& w) {
 
 }  // namespace
 
-void Putstartline() {
-  uint64_t len = 0;
-  for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) ++len;
+void Putstartline(uint64_t len) {
   const Wordpiece w = Gatherpiece(len, 0, 0, false);
   Line.Clear();
   Line.Add(Tracesettings.Isjson ? "{\"step\":0" : "step 0: ");

@@ -24,8 +24,8 @@ namespace trace {
 // from its head (the whole word, --width 0). Set before the first line.
 extern bool Iswindowindexed;
 
-// The line of the word at the start.
-void Putstartline();
+// The line of the word at the start, of len bytes.
+void Putstartline(uint64_t len);
 
 // The line of step number step, described by r, after which the word has
 // len bytes.

@@ -11,6 +11,7 @@
 #include "trace/statsreport.h"
 #include "trace/steplines.h"
 #include "trace/traceoptions.h"
+#include "trace/wordcopy.h"
 #include "trace/wordhash.h"
 #include "trace/wordindex.h"
 #include "word/interpreter.h"
@@ -31,12 +32,6 @@ uint64_t Cpunow() {
   struct timespec t;
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
-}
-
-uint64_t Walklength() {
-  uint64_t n = 0;
-  for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) ++n;
-  return n;
 }
 
 // Whether some rule applies to the word: after the limit's last step, this
@@ -124,18 +119,18 @@ void Runwatched() {
   Isindexed = t.Isloops || (istraced && t.Width != 0);
   Iswindowindexed = Isindexed;
   Makeruletable();
-  if (t.Isloops) Keepstartword();
   if (Isindexed) {
     Choosehashbase();
     Buildwordindex();
     run.Startlen = Indexedlength();
   } else {
-    run.Startlen = Walklength();
+    run.Startlen = Walkwordlength();
   }
+  if (t.Isloops) Keepstartword(run.Startlen);
   run.Curlen = run.Peaklen = run.Startlen;
   word::Beginsteps();
   if (t.Isloops) Beginloopguard(!iscycle);
-  if (istraced) Putstartline();
+  if (istraced) Putstartline(run.Startlen);
 
   uint64_t bound = t.Islimit ? t.Limit : Nolimit;
   if (iscycle && t.Islimit) bound = t.Limit < Nolimit / 4 ? 3 * t.Limit + 3 : Nolimit;

@@ -4,11 +4,20 @@
 
 namespace trace {
 
-void Copyword(Growarray<uint8_t>& out) {
+void Copyword(Growarray<uint8_t>& out, uint64_t len) {
   out.Cnt = 0;
+  out.Reserve(len);
+  uint8_t* q = out.Ptr;
   for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) {
-    out.Push(word::Nodebase[p].Ch);
+    *q++ = word::Nodebase[p].Ch;
   }
+  out.Cnt = len;
+}
+
+uint64_t Walkwordlength() {
+  uint64_t n = 0;
+  for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) ++n;
+  return n;
 }
 
 void Replaceword(const uint8_t* p, uint64_t n) {

@@ -9,8 +9,11 @@
 
 namespace trace {
 
-// Copies the word into out (its old contents go).
-void Copyword(Growarray<uint8_t>& out);
+// Copies the word, of len bytes, into out (its old contents go).
+void Copyword(Growarray<uint8_t>& out, uint64_t len);
+
+// The word's length, by walking it.
+uint64_t Walkwordlength();
 
 // Makes the n bytes at p the word: the nodes of the word go to the free-node
 // list and come back from it for the new one.

@@ -56,6 +56,7 @@ struct Seg {
 Growarray<Seg> Segs;
 Growarray<uint32_t> Freesegs;  // records to use again
 Growarray<uint32_t> Path;      // the nodes of the last descent, root first
+Growarray<uint32_t> Spine;     // the right spine of a tree being built
 bool Ispathvalid = false;      // the tree's shape is as at that descent
 uint64_t Pathstart = 0;        // where its segment starts
 uint32_t Root = 0;
@@ -110,7 +111,22 @@ uint64_t Hashrun(word::Chlstref first, uint32_t len, word::Chlstref& next) {
   const word::Chlstelm* nodes = word::Nodebase;
   uint64_t h = 0;
   word::Chlstref p = first;
-  for (uint32_t i = 0; i < len; ++i) {
+  uint32_t i = 0;
+  // Four bytes a round: h * B^4 + a * B^3 + b * B^2 + c * B + d, whose
+  // products do not wait for one another.
+  for (; i + 4 <= len; i += 4) {
+    const uint64_t a = uint64_t{nodes[p].Ch} + 1;
+    p = nodes[p].Nextptr;
+    const uint64_t b = uint64_t{nodes[p].Ch} + 1;
+    p = nodes[p].Nextptr;
+    const uint64_t c = uint64_t{nodes[p].Ch} + 1;
+    p = nodes[p].Nextptr;
+    const uint64_t d = uint64_t{nodes[p].Ch} + 1;
+    p = nodes[p].Nextptr;
+    h = Addmod(Addmod(Mulmod(h, Lowpowers[4]), Mulmod(a, Lowpowers[3])),
+               Addmod(Addmod(Mulmod(b, Lowpowers[2]), Mulmod(c, Lowpowers[1])), d));
+  }
+  for (; i < len; ++i) {
     h = Addmod(Mulmod(h, Hashbase), uint64_t{nodes[p].Ch} + 1);
     p = nodes[p].Nextptr;
   }
@@ -222,20 +238,33 @@ uint32_t Rightmost(uint32_t t) {
 }
 
 // A tree of fresh segments over the n nodes from first: n / 64 of them of
-// as equal length as can be (one when n is below 128).
+// as equal length as can be (one when n is below 128). Built in O(n) from
+// left to right on a stack of the tree's right spine: a segment takes the
+// segments it outranks off the spine as its left subtree; a segment taken
+// off is complete and gets its sums.
 uint32_t Buildrun(word::Chlstref first, uint64_t n) {
   if (n == 0) return 0;
   uint64_t cnt = n / Segtarget;
   if (cnt == 0) cnt = 1;
   const uint64_t base = n / cnt;
   const uint64_t longer = n % cnt;  // the first ones have a byte more
-  uint32_t t = 0;
+  Spine.Cnt = 0;
   word::Chlstref p = first;
   for (uint64_t i = 0; i < cnt; ++i) {
-    uint32_t len = static_cast<uint32_t>(base + (i < longer ? 1 : 0));
-    t = Merge(t, Makeseg(p, len, p));
+    const uint32_t len = static_cast<uint32_t>(base + (i < longer ? 1 : 0));
+    const uint32_t t = Makeseg(p, len, p);
+    uint32_t below = 0;
+    while (Spine.Cnt > 0 && Segs[Spine[Spine.Cnt - 1]].Prio < Segs[t].Prio) {
+      below = Spine[--Spine.Cnt];
+      Pull(below);
+    }
+    Segs[t].Left = below;
+    if (Spine.Cnt > 0) Segs[Spine[Spine.Cnt - 1]].Right = t;
+    Spine.Push(t);
   }
-  return t;
+  while (Spine.Cnt > 1) Pull(Spine[--Spine.Cnt]);
+  Pull(Spine[0]);
+  return Spine[0];
 }
 
 // The segment that holds position pos; sets start to its first position.
@@ -300,6 +329,7 @@ void Buildwordindex() {
   }
   uint64_t n = 0;
   for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) ++n;
+  Segs.Reserve(n / Segtarget + 2);
   Root = Buildrun(word::Fstchlstelmptr, n);
   Wordhash = Segs[Root].Sumhash;
   Madecnt = 0;
@@ -339,10 +369,20 @@ void Repairwordindex(uint64_t pos, const rules::Rule* r) {
     Seg& s = Segs[t];
     const uint64_t newlen = s.Len + uint64_t{rl} - l;
     if (hi <= start + s.Len && newlen >= Segmin && newlen <= Segmax) {
+      // The segment is its bytes before the occurrence, the side, and the
+      // bytes after: only those before need reading.
       if (start == pos) s.First = word::Fstchlstelmptr;  // the head changed
+      const uint64_t before = pos - start;
+      const uint64_t after = s.Len - before - l;
       word::Chlstref next;
+      const uint64_t hbefore = Hashrun(s.First, static_cast<uint32_t>(before), next);
+      uint64_t pw;
+      const uint64_t hleft = Hashbytes(r->Leftptr, l, pw);
+      const uint64_t hright = Hashbytes(r->Rightptr, rl, pw);
+      const uint64_t shift = Submod(Lowpowers[rl + after], Lowpowers[l + after]);
+      s.Hash = Addmod(Addmod(s.Hash, Mulmod(hbefore, shift)),
+                      Mulmod(Submod(hright, hleft), Lowpowers[after]));
       s.Len = static_cast<uint32_t>(newlen);
-      s.Hash = Hashrun(s.First, s.Len, next);
       s.Pow = Lowpowers[s.Len];
       Pullpath();  // the path stays: only positions after the segment moved
       Wordhash = Segs[Root].Sumhash;
@@ -393,6 +433,7 @@ void Dropwordindex() {
   Segs.Release();
   Freesegs.Release();
   Path.Release();
+  Spine.Release();
   Highpowers.Release();
   Ispathvalid = false;
   Root = 0;

@@ -45,8 +45,11 @@ uint64_t Gatherfrom(uint64_t mark, uint64_t width) {
 uint64_t Gatherto(uint64_t len, uint64_t mark, uint64_t marklen, uint64_t width) {
   if (width == 0) return len;
   if (width < Minwidth) width = Minwidth;
-  const uint64_t to = mark + (marklen < width ? marklen : width) + width;
-  return to < len ? to : len;
+  // mark + min(marklen, width) + width, or len when that is further on.
+  const uint64_t take = marklen < width ? marklen : width;
+  const uint64_t rest = len - mark;
+  if (width >= rest || take >= rest - width) return len;
+  return mark + take + width;
 }
 
 Wordwindow Choosewindow(const Wordpiece& w, uint64_t width) {
