@@ -454,7 +454,9 @@ bool Checksums(uint32_t t, bool isparentstale, uint64_t& len, uint64_t& hash, ui
   }
   const Seg& s = Segs[t];
   uint64_t ll, lh, lp, rl, rh, rp;
-  bool ok = Checksums(s.Left, s.Isstale, ll, lh, lp) && Checksums(s.Right, s.Isstale, rl, rh, rp);
+  const bool leftok = Checksums(s.Left, s.Isstale, ll, lh, lp);
+  const bool rightok = Checksums(s.Right, s.Isstale, rl, rh, rp);
+  bool ok = leftok && rightok;
   len = ll + s.Len + rl;
   hash = Addmod(Mulmod(Addmod(Mulmod(lh, s.Pow), s.Hash), rp), rh);
   pow = Mulmod(Mulmod(lp, s.Pow), rp);
