@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -630,6 +631,105 @@ TEST_F(Tracebox, ExampleTracesEndInTavrisWord) {
     ++seen;
   }
   EXPECT_GE(seen, 9);
+}
+
+TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
+  // Random rule sets over a few bytes (codes and digits among them), with
+  // a limit and the loop guard: each traced step's rule, position and word,
+  // the end and the word written, both ways of guarding against loops.
+  std::mt19937_64 rng(2026);
+  const std::string alphabets[] = {"ab", std::string("\0\x01#5a\xff", 6)};
+  for (int c = 0; c < 120; ++c) {
+    const std::string& alpha = alphabets[c % 2];
+    auto text = [&](size_t lo, size_t hi) {
+      std::string t;
+      for (size_t n = lo + rng() % (hi - lo + 1); n > 0; --n) t += alpha[rng() % alpha.size()];
+      return t;
+    };
+    struct Rule {
+      std::string Left, Right;
+      bool Isterm;
+    };
+    std::vector<Rule> rules;
+    std::string file;
+    for (size_t i = 0, n = 1 + rng() % 4; i < n; ++i) {
+      rules.push_back({text(i == 0 ? 1 : 0, 3), text(0, 4), rng() % 7 == 0});
+      file += "(" + std::string(rules.back().Isterm ? "$ " : "");
+      for (const std::string* side : {&rules.back().Left, &rules.back().Right}) {
+        if (side->empty()) file += "\"\"";
+        for (unsigned char b : *side) file += " #" + std::to_string(b);
+        file += side == &rules.back().Left ? " => " : ")\n";
+      }
+    }
+    const std::string word = text(0, 120);
+    const uint64_t limit = rng() % 300;
+    // The model: the words after every step and how the run ends.
+    std::vector<std::string> words = {word};
+    std::vector<std::pair<size_t, size_t>> made;  // rule, position
+    std::map<std::string, uint64_t> seen = {{word, 0}};
+    int status = 3;
+    std::string last;
+    while (true) {
+      const std::string& w = words.back();
+      size_t k = 0, at = std::string::npos;
+      for (; k < rules.size() && (at = w.find(rules[k].Left)) == std::string::npos; ++k) {
+      }
+      if (k == rules.size()) {
+        status = 0;
+        break;
+      }
+      if (made.size() == limit) break;
+      std::string next = w;
+      next.replace(at, rules[k].Left.size(), rules[k].Right);
+      made.push_back({k, at});
+      words.push_back(next);
+      if (rules[k].Isterm) {
+        status = 0;
+        break;
+      }
+      auto it = seen.find(next);
+      if (it != seen.end()) {
+        status = 4;
+        last = "stopped after " + std::to_string(made.size()) +
+               " steps: the word is the word after step " + std::to_string(it->second) +
+               ", the run never ends";
+        break;
+      }
+      seen[next] = made.size();
+    }
+    Writefile(F("rules"), file);
+    Writefile(F("input"), word);
+    const std::string what = "case " + std::to_string(c) + ": " + testutil::Escape(file) + " on " +
+                             testutil::Escape(word) + " -l " + std::to_string(limit);
+    Runresult r = Run({"-t", "--width", "0", "--loops", "-l", std::to_string(limit), "-o", "out"});
+    ASSERT_EQ(r.Status, status) << what;
+    ASSERT_EQ(Out(), words.back()) << what;
+    const std::vector<std::string> lines = Lines(r.Err);
+    ASSERT_GE(lines.size(), made.size() + 1) << what;
+    EXPECT_EQ(Tracedword(lines[0]), word) << what;
+    for (size_t i = 0; i < made.size(); ++i) {
+      const std::string& line = lines[i + 1];
+      const std::string head = "step " + std::to_string(i + 1) + ": rule " +
+                               std::to_string(made[i].first + 1) + " at ";
+      ASSERT_EQ(line.rfind(head, 0), 0u) << what << "\n" << line;
+      ASSERT_NE(line.find(") pos " + std::to_string(made[i].second) + ": "), std::string::npos)
+          << what << "\n" << line;
+      ASSERT_EQ(Tracedword(line), words[i + 1]) << what << "\n" << line;
+    }
+    if (status == 4) {
+      EXPECT_EQ(lines.back(), last) << what;
+    }
+    if (status == 3) {
+      EXPECT_EQ(lines.back(), "stopped after " + std::to_string(limit) + " steps: the step limit");
+    }
+    // The cycle check, not traced, ends the same way.
+    r = Run({"-s", "--loops", "-l", std::to_string(limit), "-o", "out"});
+    ASSERT_EQ(r.Status, status) << what;
+    EXPECT_EQ(Out(), words.back()) << what;
+    if (status == 4) {
+      EXPECT_EQ(Lines(r.Err).back(), last) << what;
+    }
+  }
 }
 
 // The README shows a traced run with its exact output: it stays true.
