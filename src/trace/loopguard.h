@@ -7,8 +7,8 @@
 // Two ways, chosen at the start:
 // - Exact, for a traced run: the hash after every step goes into a table,
 //   so the first repeat is noticed at the step where it happens. Memory
-//   grows by 32 to 64 bytes a step (a table at most half full), less than
-//   the trace lines it writes.
+//   grows by 32 to 64 bytes a step (a table at most half full), about what
+//   the trace writes a step.
 // - Cycle (Brent): the run keeps one earlier word, the word after step
 //   2^k - 1, and compares each word up to 2^k steps later with it. This
 //   costs O(1) a step and copies of the word at steps 2^k - 1 (amortized
