@@ -245,7 +245,8 @@ TEST_F(Tracebox, LimitOnRunsThatNeverEnd) {
         Runresult r = Runon("a", c.Rules, args);
         EXPECT_EQ(r.Status, 3) << c.Rules << " " << n;
         EXPECT_EQ(Out(), Model("a", c.Model, n)) << c.Rules << " " << n;
-        EXPECT_EQ(Lines(r.Err).back(), "stopped after " + std::to_string(n) + " steps: the step limit");
+        EXPECT_EQ(Lines(r.Err).back(), "stopped after " + std::to_string(n) +
+                                           (n == 1 ? " step" : " steps") + ": the step limit");
       }
     }
   }
@@ -293,6 +294,13 @@ TEST_F(Tracebox, LoopsNameTheFirstRepeat) {
     EXPECT_EQ(Out(), "a");
     EXPECT_EQ(Lines(r.Err).back(),
               "stopped after 2 steps: the word is the word after step 0, the run never ends");
+  }
+  // A step that leaves the word as it was: a loop of one step.
+  for (const char* watch : {"-t", "-s"}) {
+    Runresult r = Runon("xay", "(\"a\" => \"a\")", {"--loops", watch});
+    EXPECT_EQ(r.Status, 4);
+    EXPECT_EQ(Lines(r.Err).back(),
+              "stopped after 1 step: the word is the word after step 0, the run never ends");
   }
   Runresult r = Runon("a", "(\"a\" => \"b\")(\"b\" => \"a\")", {"--loops", "-t"});
   EXPECT_EQ(r.Err,
@@ -691,7 +699,8 @@ TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
       if (it != seen.end()) {
         status = 4;
         last = "stopped after " + std::to_string(made.size()) +
-               " steps: the word is the word after step " + std::to_string(it->second) +
+               (made.size() == 1 ? " step" : " steps") + ": the word is the word after step " +
+               std::to_string(it->second) +
                ", the run never ends";
         break;
       }
@@ -720,7 +729,8 @@ TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
       EXPECT_EQ(lines.back(), last) << what;
     }
     if (status == 3) {
-      EXPECT_EQ(lines.back(), "stopped after " + std::to_string(limit) + " steps: the step limit");
+      EXPECT_EQ(lines.back(), "stopped after " + std::to_string(limit) +
+                                  (limit == 1 ? " step" : " steps") + ": the step limit");
     }
     // The cycle check, not traced, ends the same way.
     r = Run({"-s", "--loops", "-l", std::to_string(limit), "-o", "out"});

@@ -188,22 +188,23 @@ void Endtraced() {
   const Runrecord& run = Runinfo;
   if (Tracesettings.Isstats) Putstats();
   Flusherr();
-  char step[20], earlier[20];
+  char steps[20], earlier[20];
+  // "stopped after N steps: " (1 step), then the reason.
+  const uint64_t made = run.End == Endkind::Loop ? run.Loopto : run.Stepcnt;
+  const driver::Bytestring head = {"stopped after ", 14};
+  const driver::Bytestring count = {steps, driver::Formatdecimal(made, steps)};
+  const driver::Bytestring unit = made == 1 ? driver::Bytestring{" step: ", 7}
+                                            : driver::Bytestring{" steps: ", 8};
   if (run.End == Endkind::Limit) {
-    const driver::Bytestring items[] = {
-        {"stopped after ", 14},
-        {step, driver::Formatdecimal(run.Stepcnt, step)},
-        {" steps: the step limit", 22}};
-    driver::Haltwithmessage(items, 3, 3);
+    const driver::Bytestring items[] = {head, count, unit, {"the step limit", 14}};
+    driver::Haltwithmessage(items, 4, 3);
   }
   if (run.End == Endkind::Loop) {
     const driver::Bytestring items[] = {
-        {"stopped after ", 14},
-        {step, driver::Formatdecimal(run.Loopto, step)},
-        {" steps: the word is the word after step ", 40},
+        head, count, unit, {"the word is the word after step ", 32},
         {earlier, driver::Formatdecimal(run.Loopfrom, earlier)},
         {", the run never ends", 20}};
-    driver::Haltwithmessage(items, 5, 4);
+    driver::Haltwithmessage(items, 6, 4);
   }
   driver::Normalend();
 }
