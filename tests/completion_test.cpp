@@ -238,8 +238,9 @@ TEST_F(Completion, Zshoffersthesameoptions) {
   }
 }
 
-// The options on a help screen, each with what it takes ("file", "size" or
-// "N" and "WORD" for a value, nothing for a switch); "--" alone is not one.
+// The options on a help screen, each with what it takes ("file"; "size",
+// "word", "steps" or "columns" for a value; nothing for a switch); "--"
+// alone is not one.
 Optionkinds Helpoptions(const std::string& screen) {
   Optionkinds help;
   std::istringstream in(screen);
@@ -253,7 +254,9 @@ Optionkinds Helpoptions(const std::string& screen) {
     }
     const std::string& next = words[i + 1];
     if (next == "file") help.Files.push_back(w);
-    else if (next == "size" || next == "N" || next == "WORD") help.Values.push_back(w);
+    else if (next == "size" || next == "word" || next == "steps" || next == "columns") {
+      help.Values.push_back(w);
+    }
     else help.Flags.push_back(w);
   }
   for (auto* list : {&help.Files, &help.Values, &help.Flags}) {
@@ -275,6 +278,11 @@ TEST_F(Completion, Optionsarethehelpscreens) {
   help = Helpoptions(r.Out);
   EXPECT_EQ(help.Flags.size(), 10u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri-lint"), help);
+  r = testutil::Runtavritrace({"-h"}, testutil::Runin(dir_.File("work")));
+  ASSERT_EQ(r.Status, 0);
+  help = Helpoptions(r.Out);
+  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 27u);
+  EXPECT_EQ(Readbashoptions(dir_, "tavri-trace"), help);
 }
 
 }  // namespace

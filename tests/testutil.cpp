@@ -16,6 +16,7 @@
 
 #include "driver/driver_testing.h"
 #include "rules/rules_testing.h"
+#include "trace/traceoptions.h"
 #include "word/word_testing.h"
 
 namespace testutil {
@@ -135,10 +136,17 @@ Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt) {
   return Runprogram(TAVRI_LINT_BINARY, args, opt);
 }
 
+Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& opt) {
+  // TAVRI_TRACE_BIN names another build of the program to test.
+  const char* binary = std::getenv("TAVRI_TRACE_BIN");
+  return Runprogram(binary != nullptr ? binary : TAVRI_TRACE_BINARY, args, opt);
+}
+
 void Resetall() {
   driver::Resetsettings();
   word::Resetwordstore();
   rules::Resetrulelist();
+  trace::Resettracesettings();
 }
 
 std::string Escape(const std::string& bytes) {

@@ -46,10 +46,16 @@ Option Matchoption(const char* arg) {
   return Option::None;
 }
 
-[[noreturn]] void Parametererror(const char* arg) {
-  const Bytestring items[] = {
-      {"error evaluating parameter \"", 28}, {arg, std::strlen(arg)}, {"\", halting", 10}};
-  Haltwithmessage(items, 3, 1);
+// The row of set's extras that arg is a form of; set.Extracnt for none.
+size_t Matchextra(const Optionset& set, const char* arg) {
+  for (size_t k = 0; k < set.Extracnt; ++k) {
+    const Extraoption& o = set.Extras[k];
+    if ((o.Shortform != nullptr && std::strcmp(arg, o.Shortform) == 0) ||
+        std::strcmp(arg, o.Longform) == 0) {
+      return k;
+    }
+  }
+  return set.Extracnt;
 }
 
 // The value of a digit in bases up to 36, or 36 for a byte that is no digit.
@@ -94,30 +100,40 @@ const char Helpscreen[] =
     "      [ -a       | --about           ] - show some info about tavri\n"
     "      [ -h       | --help            ] - show this help screen\n";
 
-const char* Aboutscreen() {
+const char* Aboutscreenfor(const char* firstline) {
   static char text[1024];  // the values below are far shorter
-  if (text[0] == '\0') {
-    // Lines 3 to 5: two blanks, the label padded to 17 columns, the value.
-    std::strcpy(text, "tavri 0.0.89 beta - an interpreter for Markov algorithms\n\n");
-    auto line = [](const char* label, const char* value) {
-      char pad[18];
-      size_t n = 2 + std::strlen(label);
-      std::memset(pad, ' ', sizeof pad);
-      std::strcat(text, "  ");
-      std::strcat(text, label);
-      pad[n < 17 ? 17 - n : 1] = '\0';
-      std::strcat(text, pad);
-      std::strncat(text, value, 160);
-      std::strcat(text, "\n");
-    };
-    line("compiled for", "gnu/linux on " TAVRI_ISA " isa");
-    line("compiled with", TAVRI_COMPILER);
-    line("written by", Authorline);
-  }
+  // Lines 3 to 5: two blanks, the label padded to 17 columns, the value.
+  text[0] = '\0';
+  std::strncat(text, firstline, 300);
+  std::strcat(text, "\n\n");
+  auto line = [](const char* label, const char* value) {
+    char pad[18];
+    size_t n = 2 + std::strlen(label);
+    std::memset(pad, ' ', sizeof pad);
+    std::strcat(text, "  ");
+    std::strcat(text, label);
+    pad[n < 17 ? 17 - n : 1] = '\0';
+    std::strcat(text, pad);
+    std::strncat(text, value, 160);
+    std::strcat(text, "\n");
+  };
+  line("compiled for", "gnu/linux on " TAVRI_ISA " isa");
+  line("compiled with", TAVRI_COMPILER);
+  line("written by", Authorline);
   return text;
 }
 
-bool Convertnumber(const char* text, size_t len, uint32_t& value) {
+const char* Aboutscreen() {
+  return Aboutscreenfor("tavri 0.0.89 beta - an interpreter for Markov algorithms");
+}
+
+[[noreturn]] void Parametererror(const char* arg) {
+  const Bytestring items[] = {
+      {"error evaluating parameter \"", 28}, {arg, std::strlen(arg)}, {"\", halting", 10}};
+  Haltwithmessage(items, 3, 1);
+}
+
+bool Convertlongnumber(const char* text, size_t len, uint64_t& value) {
   size_t i = 0;
   while (i < len && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
   bool negative = false;
@@ -126,7 +142,7 @@ bool Convertnumber(const char* text, size_t len, uint32_t& value) {
     ++i;
   }
   if (i == len) return false;
-  uint32_t base = 10;
+  uint64_t base = 10;
   if (text[i] == '$') {
     base = 16;
     ++i;
@@ -135,7 +151,7 @@ bool Convertnumber(const char* text, size_t len, uint32_t& value) {
   }
   // Digits of the base; a decimal run may turn out to be a base before "#".
   size_t start = i;
-  uint32_t v = 0;
+  uint64_t v = 0;
   uint32_t small = 0;  // the run's value, held at 37 once it is above 36
   while (i < len && Digitvalue(text[i]) < base) {
     uint32_t d = Digitvalue(text[i]);
@@ -162,6 +178,15 @@ bool Convertnumber(const char* text, size_t len, uint32_t& value) {
   return true;
 }
 
+// Arithmetic modulo 2^64 leaves the value modulo 2^32 exactly as 32-bit
+// arithmetic would.
+bool Convertnumber(const char* text, size_t len, uint32_t& value) {
+  uint64_t v;
+  if (!Convertlongnumber(text, len, v)) return false;
+  value = static_cast<uint32_t>(v);
+  return true;
+}
+
 void Setarguments(int argc, char** argv) {
   Argcnt = argc > 0 ? argc - 1 : 0;
   Argvec = argv;
@@ -169,6 +194,11 @@ void Setarguments(int argc, char** argv) {
 }
 
 void Evaluateparams() {
+  static const Optionset tavrioptions = {nullptr, 0, Helpscreen, Aboutscreen, nullptr};
+  Evaluateparamsfor(tavrioptions);
+}
+
+void Evaluateparamsfor(const Optionset& set) {
   Settingsrecord& s = Settings;
   for (int i = 1; i <= Argcnt; ++i) {
     const char* arg = Argvec[i];
@@ -200,15 +230,24 @@ void Evaluateparams() {
         s.Ischeck = false;
         break;
       case Option::About: {
-        const char* text = Aboutscreen();
+        const char* text = set.Abouttext();
         Writescreen(text, std::strlen(text));
         Normalend();
       }
       case Option::Help:
-        Writescreen(Helpscreen, sizeof Helpscreen - 1);
+        Writescreen(set.Helptext, std::strlen(set.Helptext));
         Normalend();
-      case Option::None:
-        Parametererror(arg);
+      case Option::None: {
+        size_t row = Matchextra(set, arg);
+        if (row == set.Extracnt) Parametererror(arg);
+        const char* v = nullptr;
+        if (set.Extras[row].Isvalued) {
+          ++i;
+          v = i <= Argcnt ? Argvec[i] : "";
+        }
+        set.Takeextra(row, v);
+        break;
+      }
     }
   }
 }

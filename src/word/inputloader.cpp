@@ -7,7 +7,7 @@
 
 namespace word {
 
-void Readinputfile() {
+void Loadinputfile(bool allowempty) {
   const driver::Settingsrecord& s = driver::Settings;
   const uint32_t blocksize = s.Chbufelmnum;
   files::Fdr f;
@@ -22,7 +22,9 @@ void Readinputfile() {
   uint32_t r;
   files::BlockRead(f, buf, blocksize, r);
   driver::Checkinoutres();
-  if (r == 0) driver::Haltwithmessage("zero sized input file not allowed, halting", 224);
+  if (r == 0 && !allowempty) {
+    driver::Haltwithmessage("zero sized input file not allowed, halting", 224);
+  }
 
   // A block is filled to the end before the next is added, also when the
   // reads deliver less than a block (a pipe, a terminal).
@@ -58,11 +60,15 @@ void Readinputfile() {
   files::Close(f);
   driver::Checkinoutres();
 
-  Nodebase[last].Nextptr = 0;
-  Putempchlstrun(block + fill, block + blocksize);
+  if (last != 0) {  // else the input was empty: no block, no node
+    Nodebase[last].Nextptr = 0;
+    Putempchlstrun(block + fill, block + blocksize);
+  }
   Fstchlstelmptr = first;
   files::DoneFDR(f);
   driver::Checkinoutres();
 }
+
+void Readinputfile() { Loadinputfile(false); }
 
 }  // namespace word

@@ -9,6 +9,10 @@ namespace word {
 // input ends the run with status 224.
 void Readinputfile();
 
+// Readinputfile, except that an empty input gives the empty word when
+// allowempty: no node and no block.
+void Loadinputfile(bool allowempty);
+
 }  // namespace word
 
 #endif  // TAVRI_WORD_INPUTLOADER_H_

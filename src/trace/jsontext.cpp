@@ -1,0 +1,36 @@
+#include "trace/jsontext.h"
+
+#include <cstring>
+
+namespace trace {
+
+void Appendjsonstring(Textbuf& out, const uint8_t* p, uint64_t n) {
+  out.Add('"');
+  for (uint64_t i = 0; i < n; ++i) {
+    const uint8_t c = p[i];
+    switch (c) {
+      case '"': out.Add("\\\""); break;
+      case '\\': out.Add("\\\\"); break;
+      case 8: out.Add("\\b"); break;
+      case 9: out.Add("\\t"); break;
+      case 10: out.Add("\\n"); break;
+      case 12: out.Add("\\f"); break;
+      case 13: out.Add("\\r"); break;
+      default:
+        if (c >= 32 && c <= 126) {
+          out.Add(static_cast<char>(c));
+        } else {
+          const char* hex = "0123456789abcdef";
+          const char esc[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+          out.Add(esc, 6);
+        }
+    }
+  }
+  out.Add('"');
+}
+
+void Appendjsonstring(Textbuf& out, const char* text) {
+  Appendjsonstring(out, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+}
+
+}  // namespace trace

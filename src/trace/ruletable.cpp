@@ -1,0 +1,41 @@
+#include "trace/ruletable.h"
+
+#include "rules/ruleparser.h"
+
+namespace trace {
+
+Growarray<Ruleentry> Ruletable;
+Textbuf Ruletexts;
+
+void Makeruletable() {
+  Ruletable.Cnt = 0;
+  Ruletexts.Clear();
+  Growarray<uint64_t> offsets;
+  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
+    Ruleentry e = {r, {0, 0}, Ruletexts.Len(), 0, 0};
+    Appendruletext(Ruletexts, r);
+    e.Textto = Ruletexts.Len();
+    Ruletable.Push(e);
+    offsets.Push(r->Textofs);
+  }
+  Growarray<Linecolumn> places;
+  places.Reserve(offsets.Cnt);
+  Findplaces(rules::Ruletext, rules::Ruletextsize, offsets.Ptr, offsets.Cnt, places.Ptr);
+  for (uint64_t k = 0; k < Ruletable.Cnt; ++k) Ruletable[k].Place = places[k];
+  offsets.Release();
+  places.Release();
+}
+
+void Appendruleref(Textbuf& out, uint64_t k) {
+  const Ruleentry& e = Ruletable[k];
+  out.Add("rule ");
+  out.Adddecimal(k + 1);
+  out.Add(" at ");
+  out.Adddecimal(e.Place.Line);
+  out.Add(':');
+  out.Adddecimal(e.Place.Column);
+  out.Add(' ');
+  out.Add(Ruletexts.Data() + e.Textfrom, e.Textto - e.Textfrom);
+}
+
+}  // namespace trace

@@ -1,0 +1,765 @@
+// Runs of the built tavri-trace: its trace, statistics, limit and loop
+// guard, exact standard error and exit status, and that every failure of
+// tavri is the same failure in tavri-trace.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testutil.h"
+
+namespace {
+
+using testutil::Readfile;
+using testutil::Runoptions;
+using testutil::Runresult;
+using testutil::Runtavri;
+using testutil::Runtavritrace;
+using testutil::Writefile;
+
+class Tracebox : public ::testing::Test {
+ protected:
+  testutil::Tempdir dir_;
+  Runoptions Opt() const { return testutil::Runin(dir_.Path()); }
+  std::string F(const std::string& name) const { return dir_.File(name); }
+  Runresult Run(const std::vector<std::string>& args) { return Runtavritrace(args, Opt()); }
+  // Runs with the word as an argument and the rules in a file.
+  Runresult Runon(const std::string& word, const std::string& rules,
+                  std::vector<std::string> args) {
+    Writefile(F("rules"), rules);
+    args.insert(args.end(), {"-w", word, "-o", "out"});
+    return Run(args);
+  }
+  std::string Out() const { return Readfile(F("out")); }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) {
+    lines.push_back(text.substr(start, nl - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Replaces what stands between each head and the next tail by T.
+std::string Maskbetween(std::string s, const std::string& head, const std::string& tail) {
+  for (size_t at = s.find(head); at != std::string::npos; at = s.find(head, at + 1)) {
+    const size_t from = at + head.size();
+    const size_t to = s.find(tail, from);
+    if (to == std::string::npos) break;
+    const std::string value = s.substr(from, to - from);
+    if (value.empty() || value.find_first_not_of("0123456789.") != std::string::npos) continue;
+    s.replace(from, to - from, "T");
+  }
+  return s;
+}
+
+// The times of a run change from run to run: they become T.
+std::string Maskcpu(const std::string& err) {
+  std::string s = Maskbetween(err, "cpu: ", " s, ");
+  s = Maskbetween(s, " s, ", " steps/s");
+  s = Maskbetween(s, "\"cpuseconds\":", ",");
+  return Maskbetween(s, "\"stepspersecond\":", ",");
+}
+
+const std::string Sortrules =
+    "-- Sorts a and b, then marks the end.\n"
+    "(\"ba\" => \"ab\")\n"
+    "   (p9 $ #1 => \"#\" #10)\n";
+
+TEST_F(Tracebox, TraceLineByLine) {
+  Writefile(F("input"), "bab\x01");
+  Writefile(F("rules"), Sortrules);
+  Runresult r = Run({"-t"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_EQ(r.Err,
+            "step 0: bab#1\n"
+            "step 1: rule 1 at 2:1 (p0 \"ba\" => \"ab\") pos 0: [ab]b#1\n"
+            "step 2: rule 2 at 3:4 (p9 $ #1 => \"#\" #10) pos 3: abb[#35#10]\n");
+  EXPECT_EQ(Readfile(F("output")), "abb#\n");
+}
+
+TEST_F(Tracebox, TraceWindow) {
+  const std::string word = std::string(20, 'x') + "ba" + std::string(20, 'y');
+  Runresult r = Runon(word, "(\"ba\" => \"ab\")", {"--trace", "--width", "16"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Err,
+            "step 0: xxxxxxxxxxxxx...\n"
+            "step 1: rule 1 at 1:1 (p0 \"ba\" => \"ab\") pos 20: ...xxx[ab]yyy...\n");
+  // The default is 72 columns: this word fits; --width 0 is all of it.
+  r = Runon(word, "(\"ba\" => \"ab\")", {"-t"});
+  EXPECT_EQ(Lines(r.Err).at(1), "step 1: rule 1 at 1:1 (p0 \"ba\" => \"ab\") pos 20: " +
+                                    std::string(20, 'x') + "[ab]" + std::string(20, 'y'));
+  const std::string longword = std::string(100, 'x') + "ba";
+  r = Runon(longword, "(\"ba\" => \"ab\")", {"-t", "--width", "0"});
+  EXPECT_EQ(Lines(r.Err).at(1),
+            "step 1: rule 1 at 1:1 (p0 \"ba\" => \"ab\") pos 100: " + std::string(100, 'x') + "[ab]");
+  r = Runon(longword, "(\"ba\" => \"ab\")", {"-t"});
+  const std::string line = Lines(r.Err).at(1);
+  const std::string shown = line.substr(line.find("pos 100: ") + 9);
+  EXPECT_EQ(shown, "..." + std::string(65, 'x') + "[ab]");  // 72 columns
+}
+
+TEST_F(Tracebox, JsonLines) {
+  Writefile(F("input"), "bab\x01");
+  Writefile(F("rules"), Sortrules);
+  for (auto args : std::vector<std::vector<std::string>>{{"--json"}, {"--json", "-t", "-s"}}) {
+    Runresult r = Run(args);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(Maskcpu(r.Err),
+              "{\"step\":0,\"length\":4,\"from\":0,\"word\":\"bab\\u0001\"}\n"
+              "{\"step\":1,\"rule\":1,\"line\":2,\"column\":1,\"priority\":0,"
+              "\"terminating\":false,\"left\":\"ba\",\"right\":\"ab\",\"pos\":0,\"length\":4,"
+              "\"from\":0,\"word\":\"abb\\u0001\"}\n"
+              "{\"step\":2,\"rule\":2,\"line\":3,\"column\":4,\"priority\":9,"
+              "\"terminating\":true,\"left\":\"\\u0001\",\"right\":\"#\\n\",\"pos\":3,"
+              "\"length\":5,\"from\":0,\"word\":\"abb#\\n\"}\n"
+              "{\"steps\":2,\"end\":\"terminated\",\"endrule\":2,\"startlength\":4,"
+              "\"finallength\":5,\"peaklength\":5,\"cpuseconds\":T,\"stepspersecond\":T,"
+              "\"rules\":[{\"rule\":1,\"line\":2,\"column\":1,\"priority\":0,"
+              "\"terminating\":false,\"left\":\"ba\",\"right\":\"ab\",\"applied\":1},"
+              "{\"rule\":2,\"line\":3,\"column\":4,\"priority\":9,\"terminating\":true,"
+              "\"left\":\"\\u0001\",\"right\":\"#\\n\",\"applied\":1}]}\n");
+  }
+  // Only the statistics, or only the steps.
+  Runresult r = Run({"--json", "-s"});
+  EXPECT_EQ(Lines(r.Err).size(), 1u);
+  EXPECT_EQ(r.Err.rfind("{\"steps\":2,", 0), 0u);
+  r = Run({"--json", "-t", "--width", "16"});
+  EXPECT_EQ(Lines(r.Err).size(), 3u);
+  EXPECT_EQ(Lines(Run({"--json", "-t"}).Err).back().rfind("{\"step\":2,", 0), 0u);
+}
+
+TEST_F(Tracebox, JsonWindowIsTheTextWindow) {
+  const std::string word = std::string(20, 'x') + "ba" + std::string(20, 'y');
+  Runresult r = Runon(word, "(\"ba\" => \"ab\")", {"--json", "-t", "--width", "16"});
+  EXPECT_EQ(Lines(r.Err).at(1),
+            "{\"step\":1,\"rule\":1,\"line\":1,\"column\":1,\"priority\":0,\"terminating\":false,"
+            "\"left\":\"ba\",\"right\":\"ab\",\"pos\":20,\"length\":42,\"from\":17,"
+            "\"word\":\"xxxabyyy\"}");
+}
+
+TEST_F(Tracebox, Stats) {
+  Writefile(F("input"), "bab\x01");
+  Writefile(F("rules"), Sortrules);
+  Runresult r = Run({"-s"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Maskcpu(r.Err),
+            "steps: 2\n"
+            "end: terminating rule 2 at 3:4 (p9 $ #1 => \"#\" #10)\n"
+            "length: start 4, final 5, peak 5\n"
+            "cpu: T s, T steps/s\n"
+            "rule 1 at 2:1 (p0 \"ba\" => \"ab\"): 1\n"
+            "rule 2 at 3:4 (p9 $ #1 => \"#\" #10): 1\n");
+}
+
+// The profile's counts, and the steps the statistics name.
+std::map<std::string, uint64_t> Profile(const std::string& err, uint64_t& steps) {
+  std::map<std::string, uint64_t> counts;
+  steps = ~uint64_t{0};
+  for (const std::string& line : Lines(err)) {
+    if (line.rfind("steps: ", 0) == 0) steps = std::stoull(line.substr(7));
+    if (line.rfind("rule ", 0) == 0) {
+      const size_t colon = line.rfind(": ");
+      counts[line.substr(0, colon)] = std::stoull(line.substr(colon + 2));
+    }
+  }
+  return counts;
+}
+
+TEST_F(Tracebox, StatsCountsAddUpToTheSteps) {
+  const std::string ex = TAVRI_EXAMPLES;
+  const std::pair<const char*, size_t> examples[] = {
+      {"unary-multiplication", 7}, {"binary-to-unary", 3}, {"busy-beaver", 8}, {"shopping", 6}};
+  for (const auto& [name, rulecnt] : examples) {
+    const std::vector<std::string> files = {"-i", ex + "/" + name + "/input", "-r",
+                                            ex + "/" + name + "/rules", "-o", "out"};
+    std::vector<std::string> args = files;
+    args.insert(args.end(), {"-s", "-t"});
+    Runresult r = Run(args);
+    ASSERT_EQ(r.Status, 0) << name;
+    uint64_t steps;
+    const auto counts = Profile(r.Err, steps);
+    uint64_t sum = 0;
+    for (const auto& c : counts) sum += c.second;
+    EXPECT_EQ(sum, steps) << name;
+    // As many trace lines as steps, and every rule of the file listed.
+    uint64_t traced = 0;
+    for (const std::string& line : Lines(r.Err)) traced += line.rfind("step ", 0) == 0;
+    EXPECT_EQ(traced, steps + 1) << name;
+    EXPECT_EQ(counts.size(), rulecnt) << name;
+    EXPECT_EQ(Out(), Readfile(ex + "/" + name + "/expected")) << name;
+  }
+}
+
+TEST_F(Tracebox, ProfileListsRulesThatNeverApplied) {
+  Runresult r = Runon("abc", "(\"zz\" => \"\")\n(p5 \"b\" => \"B\")\n(p9 $ \"c\" => \"C\")",
+                      {"-s"});
+  EXPECT_EQ(r.Status, 0);
+  const std::vector<std::string> lines = Lines(r.Err);
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "steps: 2");
+  EXPECT_EQ(lines[1], "end: terminating rule 3 at 3:1 (p9 $ \"c\" => \"C\")");
+  EXPECT_EQ(lines[4], "rule 1 at 1:1 (p0 \"zz\" => \"\"): 0");
+  EXPECT_EQ(lines[5], "rule 2 at 2:1 (p5 \"b\" => \"B\"): 1");
+  EXPECT_EQ(lines[6], "rule 3 at 3:1 (p9 $ \"c\" => \"C\"): 1");
+  r = Runon("xyz", "(\"a\" => \"b\")", {"-s"});
+  EXPECT_EQ(Lines(r.Err).at(1), "end: no rule applies");
+}
+
+// The word after n steps of rules on w, each rule a left and a right side.
+std::string Model(std::string w, const std::vector<std::pair<std::string, std::string>>& rules,
+                  uint64_t n) {
+  for (uint64_t k = 0; k < n; ++k) {
+    for (const auto& r : rules) {
+      const size_t at = w.find(r.first);
+      if (at != std::string::npos) {
+        w.replace(at, r.first.size(), r.second);
+        break;
+      }
+    }
+  }
+  return w;
+}
+
+TEST_F(Tracebox, LimitOnRunsThatNeverEnd) {
+  struct Case {
+    std::string Rules;
+    std::vector<std::pair<std::string, std::string>> Model;
+  } cases[] = {
+      {"(\"a\" => \"b\") (\"b\" => \"a\")", {{"a", "b"}, {"b", "a"}}},
+      {"(\"a\" => \"aa\")", {{"a", "aa"}}},  // grows without end
+  };
+  for (const Case& c : cases) {
+    for (uint64_t n : {0, 1, 2, 5, 1000}) {
+      for (const char* watch : {"", "-s", "-t"}) {
+        std::vector<std::string> args = {"-l", std::to_string(n)};
+        if (*watch != '\0') args.push_back(watch);
+        Runresult r = Runon("a", c.Rules, args);
+        EXPECT_EQ(r.Status, 3) << c.Rules << " " << n;
+        EXPECT_EQ(Out(), Model("a", c.Model, n)) << c.Rules << " " << n;
+        EXPECT_EQ(Lines(r.Err).back(), "stopped after " + std::to_string(n) +
+                                           (n == 1 ? " step" : " steps") + ": the step limit");
+      }
+    }
+  }
+  // The long form, and the number rules of -bs.
+  Runresult r = Runon("a", "(\"a\" => \"aa\")", {"--limit", "16#a"});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(Out(), std::string(11, 'a'));
+  EXPECT_EQ(r.Err, "stopped after 10 steps: the step limit\n");
+}
+
+TEST_F(Tracebox, LimitNotReachedOrReachedAtTheEnd) {
+  // A run that ends by itself within the limit, or exactly at it, ends as
+  // tavri's would: status 0, no line.
+  const std::string rules = "(\"ba\" => \"ab\")";  // 3 steps on bbba
+  for (const char* n : {"3", "4", "1000"}) {
+    for (const char* watch : {"-s", "-t", "--loops"}) {
+      Runresult r = Runon("bbba", rules, {"-l", n, watch});
+      EXPECT_EQ(r.Status, 0) << n << watch;
+      EXPECT_EQ(Out(), "abbb");
+      EXPECT_EQ(r.Err.find("stopped"), std::string::npos) << r.Err;
+    }
+    Runresult r = Runon("bbba", rules, {"-l", n});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Err, "");
+  }
+  Runresult r = Runon("bbba", rules, {"-l", "2", "-s"});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(Out(), "babb");
+  EXPECT_EQ(Lines(r.Err).at(1), "end: step limit");
+  // A terminating rule at the last step allowed.
+  r = Runon("x", "($ \"x\" => \"y\")", {"-l", "1"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Out(), "y");
+  r = Runon("x", "($ \"x\" => \"y\")", {"-l", "0"});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(Out(), "x");
+}
+
+TEST_F(Tracebox, LoopsNameTheFirstRepeat) {
+  for (auto watch : std::vector<std::vector<std::string>>{{}, {"-t"}, {"-s"}, {"--json"}}) {
+    std::vector<std::string> args = {"--loops"};
+    args.insert(args.end(), watch.begin(), watch.end());
+    Runresult r = Runon("a", "(\"a\" => \"b\")(\"b\" => \"a\")", args);
+    EXPECT_EQ(r.Status, 4);
+    EXPECT_EQ(Out(), "a");
+    EXPECT_EQ(Lines(r.Err).back(),
+              "stopped after 2 steps: the word is the word after step 0, the run never ends");
+  }
+  // A step that leaves the word as it was: a loop of one step.
+  for (const char* watch : {"-t", "-s"}) {
+    Runresult r = Runon("xay", "(\"a\" => \"a\")", {"--loops", watch});
+    EXPECT_EQ(r.Status, 4);
+    EXPECT_EQ(Lines(r.Err).back(),
+              "stopped after 1 step: the word is the word after step 0, the run never ends");
+  }
+  Runresult r = Runon("a", "(\"a\" => \"b\")(\"b\" => \"a\")", {"--loops", "-t"});
+  EXPECT_EQ(r.Err,
+            "step 0: a\n"
+            "step 1: rule 1 at 1:1 (p0 \"a\" => \"b\") pos 0: [b]\n"
+            "step 2: rule 2 at 1:13 (p1 \"b\" => \"a\") pos 0: [a]\n"
+            "stopped after 2 steps: the word is the word after step 0, the run never ends\n");
+  r = Runon("a", "(\"a\" => \"b\")(\"b\" => \"a\")", {"--loops", "-s"});
+  EXPECT_EQ(Maskcpu(r.Err),
+            "steps: 2\n"
+            "end: loop, the word after step 2 is the word after step 0\n"
+            "length: start 1, final 1, peak 1\n"
+            "cpu: T s, T steps/s\n"
+            "rule 1 at 1:1 (p0 \"a\" => \"b\"): 1\n"
+            "rule 2 at 1:13 (p1 \"b\" => \"a\"): 1\n"
+            "stopped after 2 steps: the word is the word after step 0, the run never ends\n");
+}
+
+TEST_F(Tracebox, LoopsNeverFireOnAGrowingWord) {
+  for (const char* watch : {"-s", "-t"}) {
+    Runresult r = Runon("a", "(\"a\" => \"aa\")", {"--loops", "-l", "3000", watch});
+    EXPECT_EQ(r.Status, 3);
+    EXPECT_EQ(Out(), std::string(3001, 'a'));
+    EXPECT_EQ(Lines(r.Err).back(), "stopped after 3000 steps: the step limit");
+  }
+  // Words of one length that never repeat: sorting ends by itself.
+  for (const char* watch : {"-s", "-t"}) {
+    Runresult r = Runon("babbabaababbbaaabbababbbaaababaabbab", "(\"ba\" => \"ab\")",
+                        {"--loops", watch});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Out(), std::string(17, 'a') + std::string(19, 'b'));
+  }
+}
+
+// A model of the loop guard: the first step whose word was seen before.
+bool Modelloop(std::string w, const std::vector<std::pair<std::string, std::string>>& rules,
+               uint64_t maxsteps, uint64_t& from, uint64_t& to, std::string& last) {
+  std::map<std::string, uint64_t> seen;
+  seen[w] = 0;
+  for (uint64_t k = 1; k <= maxsteps; ++k) {
+    bool any = false;
+    for (const auto& r : rules) {
+      const size_t at = w.find(r.first);
+      if (at != std::string::npos) {
+        w.replace(at, r.first.size(), r.second);
+        any = true;
+        break;
+      }
+    }
+    last = w;
+    if (!any) return false;
+    auto it = seen.find(w);
+    if (it != seen.end()) {
+      from = it->second;
+      to = k;
+      return true;
+    }
+    seen[w] = k;
+  }
+  return false;
+}
+
+TEST_F(Tracebox, LoopsAgreeWithAModel) {
+  // Loops of many lengths, reached after many steps or none, found both
+  // ways (traced and not) and with a limit before and after the repeat.
+  struct Case {
+    std::string Word;
+    std::vector<std::pair<std::string, std::string>> Rules;
+  } cases[] = {
+      // A marker sweeping right and back over n letters: a loop of 2n + 2.
+      {"Xaaaaaaa", {{"Xa", "bX"}, {"bY", "Ya"}, {"X", "Y"}, {"Y", "X"}}},
+      {"Xaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       {{"Xa", "bX"}, {"bY", "Ya"}, {"X", "Y"}, {"Y", "X"}}},
+      // A long way into a long loop: sorting, then the sweep.
+      {"dcdcdcdcdcdcdcdcdcdcXaaaaaaaaaaaa",
+       {{"dc", "cd"}, {"Xa", "bX"}, {"bY", "Ya"}, {"X", "Y"}, {"Y", "X"}}},
+      // Sorting first, then a swap back and forth.
+      {"bababababaq", {{"ba", "ab"}, {"q", "r"}, {"r", "q"}}},
+      // A counter that wraps: base 3, 4 digits, 81 words in the cycle.
+      {"<0000>", {{"0C", "10"}, {"1C", "20"}, {"2C", "C0"}, {"<C", "<0"},
+                  {"0>", "1>"}, {"1>", "2>"}, {"2>", "C>"}}},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+       {{"aaa", "b"}, {"bb", "aaaaaa"}}},
+  };
+  for (const Case& c : cases) {
+    std::string rules;
+    for (const auto& r : c.Rules) rules += "(\"" + r.first + "\" => \"" + r.second + "\")\n";
+    uint64_t from = 0, to = 0;
+    std::string last;
+    ASSERT_TRUE(Modelloop(c.Word, c.Rules, 100000, from, to, last)) << c.Word;
+    const std::string line = "stopped after " + std::to_string(to) +
+                             " steps: the word is the word after step " + std::to_string(from) +
+                             ", the run never ends";
+    for (auto watch : std::vector<std::vector<std::string>>{{}, {"-t"}, {"-s"}}) {
+      std::vector<std::string> args = {"--loops"};
+      args.insert(args.end(), watch.begin(), watch.end());
+      Runresult r = Runon(c.Word, rules, args);
+      EXPECT_EQ(r.Status, 4) << c.Word;
+      EXPECT_EQ(Lines(r.Err).back(), line) << c.Word;
+      EXPECT_EQ(Out(), Model(c.Word, c.Rules, to)) << c.Word;
+      if (!watch.empty() && watch[0] == "-s") {
+        uint64_t steps;
+        Profile(r.Err, steps);
+        EXPECT_EQ(steps, to);
+      }
+      // A limit just before the repeat stops there; one at it finds it.
+      args.insert(args.end(), {"-l", std::to_string(to - 1)});
+      r = Runon(c.Word, rules, args);
+      EXPECT_EQ(r.Status, 3) << c.Word;
+      EXPECT_EQ(Out(), Model(c.Word, c.Rules, to - 1)) << c.Word;
+      args.back() = std::to_string(to);
+      r = Runon(c.Word, rules, args);
+      EXPECT_EQ(r.Status, 4) << c.Word;
+      EXPECT_EQ(Lines(r.Err).back(), line) << c.Word;
+    }
+  }
+}
+
+TEST_F(Tracebox, EmptyWord) {
+  // From the argument and from an empty input file; tavri refuses the file.
+  Runresult r = Runon("", "($ \"x\" => \"y\") (\"\" => \"x\")", {"-t"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Out(), "y");
+  EXPECT_EQ(r.Err,
+            "step 0: \n"
+            "step 1: rule 2 at 1:16 (p1 \"\" => \"x\") pos 0: [x]\n"
+            "step 2: rule 1 at 1:1 (p0 $ \"x\" => \"y\") pos 0: [y]\n");
+  Writefile(F("input"), "");
+  r = Run({});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Readfile(F("output")), "y");
+  r = Runtavri({}, Opt());
+  EXPECT_EQ(r.Status, 224);
+  EXPECT_EQ(r.Err, "zero sized input file not allowed, halting\n");
+  // -w as the last argument is the empty word too.
+  r = Run({"-o", "out", "-w"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Out(), "y");
+  Writefile(F("rules"), "(\"a\" => \"b\")");
+  r = Run({"-o", "out", "-s", "-w", ""});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(Tracebox, WordArgumentWinsOverTheInputFile) {
+  Writefile(F("input"), "file");
+  Writefile(F("rules"), "");
+  Runresult r = Run({"-w", "arg", "-o", "out"});
+  EXPECT_EQ(Out(), "arg");
+  r = Run({"--word", "x\x01y", "-o", "out", "-i", "missing"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Out(), "x\x01y");
+}
+
+TEST_F(Tracebox, RuleFileFromAPipe) {
+  Writefile(F("input"), "abc");
+  Runoptions o = Opt();
+  o.Stdin = testutil::Stdinkind::Pipe;
+  o.Stdindata = std::string(100000, ' ') + "(\"b\" => \"X\")";  // more than a pipe holds
+  for (const char* name : {"-", "/dev/stdin"}) {
+    Runresult r = Runtavritrace({"-r", name, "-o", "-"}, o);
+    EXPECT_EQ(r.Status, 0) << name;
+    EXPECT_EQ(r.Out, "aXc");
+    EXPECT_EQ(r.Err, "");
+    r = Runtavri({"-r", name, "-o", "-"}, o);
+    EXPECT_EQ(r.Status, 42) << name;  // tavri needs a size
+  }
+}
+
+TEST_F(Tracebox, TavriFailuresAreTheSame) {
+  struct Case {
+    std::string Input, Rules;
+    std::vector<std::string> Args;
+    int Status;
+  } cases[] = {
+      {"x", "", {"-x"}, 1},
+      {"x", "", {"--inputfile", "input"}, 1},
+      {"x", "", {"-bs", "64k"}, 1},
+      {"x", "", {"-bs"}, 1},
+      {"x", "", {""}, 1},
+      {"x", "", {"-ns", "-nc", "stray", "-h"}, 1},
+      {"x", "(a)", {}, 16},
+      {"x", "(\"a\" => \"b\") -x", {"-r", "rules"}, 16},
+      {"x", "(\"\" => \"x\")", {}, 17},
+      {"x", "(p1 \"a\" => \"b\")(p1 \"b\" => \"c\")", {}, 18},
+      {"x", "(p2 \"a\" => \"b\")(p1 \"b\" => \"c\")", {"-ns"}, 0},
+      {"x", "", {"-i", "missing"}, 42},
+      {"x", "", {"-r", "missing"}, 42},
+      {"x", "", {"-i", "."}, 42},
+      {"x", "", {"-r", "/"}, 42},
+      {"x", "", {"-o", "missing/out"}, 42},
+      {"x", "", {"-o", "/dev/full"}, 42},
+  };
+  for (const Case& c : cases) {
+    Writefile(F("input"), c.Input);
+    Writefile(F("rules"), c.Rules);
+    Writefile(F("output"), "keep");
+    Runoptions o = Opt();
+    o.Argv0 = "./prog";
+    Runresult t = Runtavri(c.Args, o);
+    const std::string tavriout = Readfile(F("output"));
+    Writefile(F("output"), "keep");
+    Runresult r = Runtavritrace(c.Args, o);
+    const std::string what = c.Rules + " " + (c.Args.empty() ? "" : c.Args[0]);
+    EXPECT_EQ(t.Status, c.Status) << what;
+    EXPECT_EQ(r.Status, t.Status) << what;
+    EXPECT_EQ(r.Err, t.Err) << what;
+    EXPECT_EQ(r.Out, t.Out) << what;
+    EXPECT_EQ(Readfile(F("output")), tavriout) << what;
+  }
+}
+
+TEST_F(Tracebox, OwnOptionsAndTheirErrors) {
+  Writefile(F("input"), "x");
+  Writefile(F("rules"), "");
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Named;
+  } cases[] = {
+      {{"-l"}, ""},
+      {{"-l", "ten"}, "ten"},
+      {{"--limit", "1 "}, "1 "},
+      {{"--width", "wide"}, "wide"},
+      {{"--width"}, ""},
+      {{"-width", "5"}, "-width"},
+      {{"--loop"}, "--loop"},
+      {{"-j"}, "-j"},
+      {{"--json=1"}, "--json=1"},
+      {{"-T"}, "-T"},
+      {{"-ts"}, "-ts"},
+  };
+  for (const Case& c : cases) {
+    Runresult r = Run(c.Args);
+    EXPECT_EQ(r.Status, 1) << c.Named;
+    EXPECT_EQ(r.Err, "error evaluating parameter \"" + c.Named + "\", halting\n");
+  }
+  // A value is the next argument, whatever it looks like; numbers wrap.
+  EXPECT_EQ(Run({"-w", "-t", "-o", "out"}).Status, 0);
+  EXPECT_EQ(Out(), "-t");
+  EXPECT_EQ(Run({"-l", "-1", "-o", "out"}).Status, 0);  // 2^64 - 1
+  EXPECT_EQ(Run({"--width", "$10", "-t", "-o", "out"}).Status, 0);
+}
+
+TEST_F(Tracebox, Screens) {
+  const std::string help =
+      "tavri-trace [ -i file  | --inputFile file  ] - word file, default is input\n"
+      "            [ -o file  | --outputFile file ] - output file, default is output\n"
+      "            [ -r file  | --rulesFile file  ] - rule file, default is rules\n"
+      "            [ -w word  | --word word       ] - the word itself, not a file\n"
+      "\n"
+      "            [ -bs size | --bufferSize size ] - buffer size, default is 32768\n"
+      "\n"
+      "            [ -ns      | --noSort          ] - don't sort the rules\n"
+      "            [ -nc      | --noCheck         ] - don't check the rules\n"
+      "\n"
+      "            [ -l steps | --limit steps     ] - stop after that many, status 3\n"
+      "            [ -t       | --trace           ] - show each step on standard error\n"
+      "            [            --width columns   ] - of the word shown, default is 72\n"
+      "            [ -s       | --stats           ] - show counts and times at the end\n"
+      "            [            --loops           ] - stop if a word recurs, status 4\n"
+      "            [            --json            ] - trace and stats as JSON Lines\n"
+      "\n"
+      "            [ -a       | --about           ] - show some info about tavri-trace\n"
+      "            [ -h       | --help            ] - show this help screen\n";
+  for (auto args : std::vector<std::vector<std::string>>{{"-h"}, {"--help"}, {"-t", "-h", "x"}}) {
+    Runresult r = Run(args);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, help);
+    EXPECT_EQ(r.Err, "");
+  }
+  Runresult r = Run({"--about"});
+  EXPECT_EQ(r.Status, 0);
+  const std::vector<std::string> lines = Lines(r.Out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "tavri-trace 0.0.89 beta - traces, limits and profiles a run of tavri");
+  EXPECT_EQ(lines[1], "");
+  // The rest is tavri's.
+  const std::vector<std::string> tavri = Lines(Runtavri({"-a"}, Opt()).Out);
+  ASSERT_EQ(tavri.size(), 5u);
+  for (int i = 2; i < 5; ++i) EXPECT_EQ(lines[i], tavri[i]);
+  EXPECT_FALSE(testutil::Fileexists(F("output")));
+}
+
+TEST_F(Tracebox, WithoutWatchingItIsTavri) {
+  // No trace, statistics or loop guard: tavri's result and silence, also
+  // with a limit the run does not reach.
+  const std::string ex = TAVRI_EXAMPLES;
+  for (const auto& entry : std::filesystem::directory_iterator(ex)) {
+    const std::string d = entry.path().string();
+    for (auto extra : std::vector<std::vector<std::string>>{{}, {"-l", "100000000"}}) {
+      std::vector<std::string> args = {"-i", d + "/input", "-r", d + "/rules", "-o", "out"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      Runresult r = Run(args);
+      EXPECT_EQ(r.Status, 0) << d;
+      EXPECT_EQ(r.Err, "") << d;
+      EXPECT_EQ(Out(), Readfile(d + "/expected")) << d;
+    }
+  }
+}
+
+// The word of a trace line, read back: codes to bytes, marks dropped.
+std::string Tracedword(const std::string& line) {
+  const size_t at = line.find(": ", line.find(" pos ") != std::string::npos ? line.find(" pos ") : 0);
+  std::string out;
+  for (size_t i = at + 2; i < line.size();) {
+    if (line[i] == '[' || line[i] == ']') {
+      ++i;
+    } else if (line[i] == '#') {
+      unsigned v = 0;
+      for (++i; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        v = v * 10 + static_cast<unsigned>(line[i] - '0');
+      }
+      out += static_cast<char>(v);
+    } else {
+      out += line[i++];
+    }
+  }
+  return out;
+}
+
+TEST_F(Tracebox, ExampleTracesEndInTavrisWord) {
+  const std::string ex = TAVRI_EXAMPLES;
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ex)) {
+    const std::string d = entry.path().string();
+    Runresult r = Run({"-i", d + "/input", "-r", d + "/rules", "-o", "out", "-t", "--width", "0"});
+    ASSERT_EQ(r.Status, 0) << d;
+    const std::string expected = Readfile(d + "/expected");
+    EXPECT_EQ(Tracedword(Lines(r.Err).back()), expected) << d;
+    EXPECT_EQ(Tracedword(Lines(r.Err).front()), Readfile(d + "/input")) << d;
+    EXPECT_EQ(Out(), expected) << d;
+    // tavri writes the same word.
+    Runresult t = Runtavri({"-i", d + "/input", "-r", d + "/rules", "-o", "out.tavri"}, Opt());
+    EXPECT_EQ(t.Status, 0);
+    EXPECT_EQ(Readfile(F("out.tavri")), Out()) << d;
+    ++seen;
+  }
+  EXPECT_GE(seen, 9);
+}
+
+TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
+  // Random rule sets over a few bytes (codes and digits among them), with
+  // a limit and the loop guard: each traced step's rule, position and word,
+  // the end and the word written, both ways of guarding against loops.
+  std::mt19937_64 rng(2026);
+  const std::string alphabets[] = {"ab", std::string("\0\x01#5a\xff", 6)};
+  for (int c = 0; c < 120; ++c) {
+    const std::string& alpha = alphabets[c % 2];
+    auto text = [&](size_t lo, size_t hi) {
+      std::string t;
+      for (size_t n = lo + rng() % (hi - lo + 1); n > 0; --n) t += alpha[rng() % alpha.size()];
+      return t;
+    };
+    struct Rule {
+      std::string Left, Right;
+      bool Isterm;
+    };
+    std::vector<Rule> rules;
+    std::string file;
+    for (size_t i = 0, n = 1 + rng() % 4; i < n; ++i) {
+      rules.push_back({text(i == 0 ? 1 : 0, 3), text(0, 4), rng() % 7 == 0});
+      file += "(" + std::string(rules.back().Isterm ? "$ " : "");
+      for (const std::string* side : {&rules.back().Left, &rules.back().Right}) {
+        if (side->empty()) file += "\"\"";
+        for (unsigned char b : *side) file += " #" + std::to_string(b);
+        file += side == &rules.back().Left ? " => " : ")\n";
+      }
+    }
+    const std::string word = text(0, 120);
+    const uint64_t limit = rng() % 300;
+    // The model: the words after every step and how the run ends.
+    std::vector<std::string> words = {word};
+    std::vector<std::pair<size_t, size_t>> made;  // rule, position
+    std::map<std::string, uint64_t> seen = {{word, 0}};
+    int status = 3;
+    std::string last;
+    while (true) {
+      const std::string& w = words.back();
+      size_t k = 0, at = std::string::npos;
+      for (; k < rules.size() && (at = w.find(rules[k].Left)) == std::string::npos; ++k) {
+      }
+      if (k == rules.size()) {
+        status = 0;
+        break;
+      }
+      if (made.size() == limit) break;
+      std::string next = w;
+      next.replace(at, rules[k].Left.size(), rules[k].Right);
+      made.push_back({k, at});
+      words.push_back(next);
+      if (rules[k].Isterm) {
+        status = 0;
+        break;
+      }
+      auto it = seen.find(next);
+      if (it != seen.end()) {
+        status = 4;
+        last = "stopped after " + std::to_string(made.size()) +
+               (made.size() == 1 ? " step" : " steps") + ": the word is the word after step " +
+               std::to_string(it->second) +
+               ", the run never ends";
+        break;
+      }
+      seen[next] = made.size();
+    }
+    Writefile(F("rules"), file);
+    Writefile(F("input"), word);
+    const std::string what = "case " + std::to_string(c) + ": " + testutil::Escape(file) + " on " +
+                             testutil::Escape(word) + " -l " + std::to_string(limit);
+    Runresult r = Run({"-t", "--width", "0", "--loops", "-l", std::to_string(limit), "-o", "out"});
+    ASSERT_EQ(r.Status, status) << what;
+    ASSERT_EQ(Out(), words.back()) << what;
+    const std::vector<std::string> lines = Lines(r.Err);
+    ASSERT_GE(lines.size(), made.size() + 1) << what;
+    EXPECT_EQ(Tracedword(lines[0]), word) << what;
+    for (size_t i = 0; i < made.size(); ++i) {
+      const std::string& line = lines[i + 1];
+      const std::string head = "step " + std::to_string(i + 1) + ": rule " +
+                               std::to_string(made[i].first + 1) + " at ";
+      ASSERT_EQ(line.rfind(head, 0), 0u) << what << "\n" << line;
+      ASSERT_NE(line.find(") pos " + std::to_string(made[i].second) + ": "), std::string::npos)
+          << what << "\n" << line;
+      ASSERT_EQ(Tracedword(line), words[i + 1]) << what << "\n" << line;
+    }
+    if (status == 4) {
+      EXPECT_EQ(lines.back(), last) << what;
+    }
+    if (status == 3) {
+      EXPECT_EQ(lines.back(), "stopped after " + std::to_string(limit) +
+                                  (limit == 1 ? " step" : " steps") + ": the step limit");
+    }
+    // The cycle check, not traced, ends the same way.
+    r = Run({"-s", "--loops", "-l", std::to_string(limit), "-o", "out"});
+    ASSERT_EQ(r.Status, status) << what;
+    EXPECT_EQ(Out(), words.back()) << what;
+    if (status == 4) {
+      EXPECT_EQ(Lines(r.Err).back(), last) << what;
+    }
+  }
+}
+
+// The README shows a traced run with its exact output: it stays true.
+TEST_F(Tracebox, ReadmeExampleIsExact) {
+  const std::string readme = Readfile(std::string(TAVRI_EXAMPLES) + "/../README.md");
+  auto block = [&readme](const std::string& after) {
+    const size_t from = readme.find(after);
+    if (from == std::string::npos) return std::string();
+    const size_t start = from + after.size();
+    return readme.substr(start, readme.find("```", start) - start);
+  };
+  const std::string rules = block("$ cat incr\n");
+  const std::string shown = block("$ tavri-trace -t -s -w 1011 -r incr -o result\n");
+  const std::string marker = "$ tavri-trace";
+  ASSERT_NE(rules.find("(\"\" => \"+\")"), std::string::npos);
+  Writefile(F("incr"), rules.substr(0, rules.find(marker)));
+  Runresult r = Run({"-t", "-s", "-w", "1011", "-r", "incr", "-o", "result"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(Maskcpu(r.Err), Maskcpu(shown));
+  EXPECT_EQ(Readfile(F("result")), "11011");
+}
+
+}  // namespace
