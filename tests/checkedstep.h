@@ -15,13 +15,17 @@ namespace testutil {
 // applied. Differs: the two searches disagree.
 enum class Stepcheck { Differs, Made, Terminated, Nothing };
 
-// Finds the step with the direct scan, then makes one with Runsteps and
-// requires the same rule, the same node and predecessor, and the same end
-// of the run.
-inline Stepcheck Checkedstep() {
+// Finds the step with the direct scan, then makes one with the step loop
+// and requires the same rule, the same node and predecessor, and the same
+// end of the run. With ispeek, the loop is first asked for no step, which
+// must make none and tell whether a rule applies.
+inline Stepcheck Checkedstep(bool ispeek = false) {
   word::Matchpos want, got;
   const rules::Rule* expected = word::Findstep(want);
   bool ended = false;
+  if (ispeek && (word::Runsteploop(0, ended) != 0 || ended != (expected == nullptr))) {
+    return Stepcheck::Differs;
+  }
   const uint64_t made = word::Runsteploop(1, ended);
   word::Stepreport report;
   const rules::Rule* actual = word::Steploopreport(report) ? report.Rule : nullptr;

@@ -34,7 +34,7 @@ class Steploop : public Wordtest {
     Makerules(rs);
     word::Beginsteploop();
     for (int step = 0; step < maxsteps; ++step) {
-      const testutil::Stepcheck c = testutil::Checkedstep();
+      const testutil::Stepcheck c = testutil::Checkedstep(step % 3 == 1);
       if (c == testutil::Stepcheck::Differs || !word::Checksteploop()) {
         ADD_FAILURE() << "step " << step << " word " << testutil::Escape(Dumpword());
         return -1;

@@ -15,7 +15,6 @@
 #include "trace/wordhash.h"
 #include "trace/wordindex.h"
 #include "word/interpreter.h"
-#include "word/matchsearch.h"
 #include "word/wordstore.h"
 
 namespace trace {
@@ -37,8 +36,9 @@ uint64_t Cpunow() {
 // Whether some rule applies to the word: after the limit's last step, this
 // tells a run that is stopped from one that has ended.
 bool Anyruleapplies() {
-  word::Matchpos m;
-  return word::Findstep(m) != nullptr;
+  bool ended = false;
+  word::Makesteps(0, ended);
+  return !ended;
 }
 
 // The run of tavri: every step in one call.

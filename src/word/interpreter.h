@@ -19,7 +19,8 @@ void Beginsteps();
 
 // Makes at most maxsteps steps, going on from where the last call stopped;
 // returns the steps made. Sets ended once no rule applies or a terminating
-// rule has applied; nothing is to be called after that.
+// rule has applied; nothing is to be called after that. Asked for no step,
+// it makes none and sets ended when no rule applies.
 // REQUIRES: Beginsteps was called; nothing else changed the word since.
 uint64_t Makesteps(uint64_t maxsteps, bool& ended);
 

@@ -305,7 +305,7 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         w.Postmin = None;
         fresh = true;
         freshstart = start;
-        if (id == quickid && Isquickstart(w, start + quicklen + maxleft - 1)) {
+        if (id == quickid && left > 0 && Isquickstart(w, start + quicklen + maxleft - 1)) {
           const uint64_t made = Quicksteps<L>(w, left, start, freshmatch, freshpred, freshrow);
           left -= made;
           if (left == 0) goto done;
@@ -313,10 +313,12 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
           fresh = false;
           break;
         }
-        // Bounds rise from the top, so one that holds here holds on.
+        // Bounds rise from the top, so one that holds here holds on. An
+        // answer known at once is not kept: the rewrite would drop it.
         known = Min(id, emptyid) <= bound;
-        if (known) break;
+        if (known && left > 0) break;
         Keeprecord(v, w, id, v.Table[w.Row + Rowleftlen], freshmatch, freshpred, freshrow, start);
+        if (known) break;
       }
     }
 
@@ -326,6 +328,10 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
     uint64_t s;
     Chlstref match, pred;
     uint32_t row;
+    if (left == 0) {  // asked for no step: only whether one applies
+      ended = w.Lastid >= emptyid && emptyid == None;
+      break;
+    }
     if (w.Lastid < emptyid) {
       id = w.Lastid;
       rule = Rulebyid[id];
@@ -422,7 +428,6 @@ void Beginsteploop() {
 uint64_t Runsteploop(uint64_t maxsteps, bool& ended) {
   ended = false;
   Last.Rule = nullptr;
-  if (maxsteps == 0) return 0;
   switch (Tablelayout) {
     case Layout::Bytes: return Stepsover<Layout::Bytes>(maxsteps, ended);
     case Layout::Classes: return Stepsover<Layout::Classes>(maxsteps, ended);

@@ -18,7 +18,8 @@ void Beginsteploop();
 // in each, the first rule of the list whose left side occurs in the word
 // replaces its leftmost occurrence. Returns the steps made; sets ended once
 // no rule applies or a terminating rule has applied (nothing is to be
-// called after that).
+// called after that). Asked for no step, it makes none and sets ended when
+// no rule applies.
 // REQUIRES: Beginsteploop was called; nothing else changed the word since.
 uint64_t Runsteploop(uint64_t maxsteps, bool& ended);
 

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   word::Beginsteploop();
   uint64_t steps = 0;
   for (; steps < 2000; ++steps) {
-    const testutil::Stepcheck c = testutil::Checkedstep();
+    const testutil::Stepcheck c = testutil::Checkedstep(steps % 3 == 1);
     if (c == testutil::Stepcheck::Differs) std::abort();  // the two searches differ
     if (c == testutil::Stepcheck::Nothing) break;
     if (c == testutil::Stepcheck::Terminated || word::Usednodecnt() > (1u << 16)) {
