@@ -12,7 +12,8 @@
 //
 // Invariants: they hold between two calls of the step loop and each time
 // its walk is about to read the next position; a rewrite breaks them and
-// Resumewalk (with Shiftsegments before it) restores them.
+// Shiftknowledge, Dropcheckpointsfrom and Resumewalk restore them (a quick
+// step, which shifts nothing, needs only the last two).
 //
 //  1. W.Pos is the position of the next character to read and W.Nextnode
 //     its node (0 past the end of the word); W.Row is the automaton's state
@@ -35,15 +36,16 @@
 //       before W.Pos may stay on top until the walk drops them; the bottom
 //       one ends beyond any word.
 //     - by the stairs of the last rewrites, while W.Stair < Staircnt: an
-//       occurrence that is new since then ends before Dirtybase +
-//       W.Globalshift + Stairs[j].Len - 1 if its rule is below
-//       Stairs[j + 1].Id, as it overlaps text that ends before Dirtybase. Stairs[W.Stair] is the first stair that has not
-//       ended before W.Pos (or ended there, until the walk moves on).
+//       occurrence that is new since then overlaps text that ends before
+//       Dirtybase + W.Globalshift, so it ends before that + Stairs[j].Len
+//       - 1 if its rule is below Stairs[j + 1].Id. The stairs before
+//       Stairs[W.Stair] have ended at or before W.Pos; the walk steps over
+//       the ones after it that have too.
 //     So the lower of the bound on top and the bound of the stair bounds
 //     the whole unread word: once min(W.Lastid, Emptyid) is not above it,
 //     that is the answer.
 //  5. Checkpoints[0 .. Ckcnt) stand at ascending positions, the first at
-//     the head, each less than Ckinterval after the one before, the last
+//     the head, each at most Ckinterval after the one before, the last
 //     no more than Ckinterval before W.Pos (it may lie ahead of W.Pos after
 //     the walk went back). Each holds the node at its position (but the
 //     head's, which is read from Fstchlstelmptr) and the state before it.
