@@ -274,4 +274,41 @@ TEST_F(Blackbox, HugeBufferSizeCommitsLittleMemory) {
 #endif
 }
 
+// The README's first screen runs as printed: every command of its first
+// block but the build, run from the source folder with the built programs,
+// writes exactly the lines shown after it.
+TEST(Readme, FirstScreenRunsAsPrinted) {
+  const std::string source = TAVRI_SOURCE_DIR;
+  const std::string readme = Readfile(source + "/README.md");
+  const size_t from = readme.find("```\n$ ");
+  ASSERT_NE(from, std::string::npos);
+  const size_t end = readme.find("```", from + 3);
+  std::vector<std::string> lines;
+  for (size_t at = from + 4; at < end;) {
+    const size_t nl = readme.find('\n', at);
+    lines.push_back(readme.substr(at, nl - at));
+    at = nl + 1;
+  }
+  const std::string built = std::string(TAVRI_BINARY).substr(0, std::string(TAVRI_BINARY).rfind('/'));
+  int run = 0;
+  for (size_t i = 0; i < lines.size();) {
+    ASSERT_EQ(lines[i].compare(0, 2, "$ "), 0) << lines[i];
+    std::string command = lines[i].substr(2);
+    std::string shown;
+    for (++i; i < lines.size() && lines[i].compare(0, 2, "$ ") != 0; ++i) shown += lines[i] + "\n";
+    if (command.compare(0, 6, "cmake ") == 0) continue;  // the build itself
+    for (size_t at = 0; (at = command.find("build/", at)) != std::string::npos;) {
+      command.replace(at, 6, built + "/");
+      at += built.size() + 1;
+    }
+    testutil::Runoptions opt = testutil::Runin(source);
+    opt.Argv0 = "bash";
+    Runresult r = testutil::Runprogram(BASH_PROGRAM, {"-c", "exec 2>&1; " + command}, opt);
+    EXPECT_EQ(r.Status, 0) << command;
+    EXPECT_EQ(r.Out, shown) << command;
+    ++run;
+  }
+  EXPECT_GE(run, 3);
+}
+
 }  // namespace
