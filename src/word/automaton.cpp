@@ -34,35 +34,19 @@ constexpr uint64_t Maxdensebytes = uint64_t{64} << 20;
 
 // The trie while it is built: a node a state. Its children are first a
 // list in ascending order of their bytes; once the nodes are numbered
-// breadth first, they stand together in that order (Bfs from Firstchild
-// on, their bytes in Bfsbyte).
+// breadth first, they stand together in that order (from Firstchild on).
+// The automaton is built without looking a child up by its byte.
 struct Trienode {
   uint32_t Firstchild;  // 0: none (the start is no one's child)
   uint32_t Sibling;     // next child of the same parent, 0 at the end
   uint32_t Childcnt;
-  uint32_t Fail;        // failure state
+  uint32_t Fail;        // the row of the failure state
   uint32_t Report;      // lowest rule number ending here, or None
   uint32_t Leftlen;     // the length of that rule's left side
   uint32_t Depth;
+  uint32_t Firstrule;   // lowest rule number whose left side passes here
   uint8_t Byte;         // the byte of the edge into this node
 };
-
-Trienode* Trie = nullptr;
-uint32_t* Bfs = nullptr;     // the nodes breadth first
-uint8_t* Bfsbyte = nullptr;  // the byte of the edge into each of them
-
-// The child of node n on byte c, or 0 (once the nodes stand breadth first).
-uint32_t Child(uint32_t n, uint8_t c) {
-  const uint8_t* first = Bfsbyte + Trie[n].Firstchild;
-  const uint8_t* end = first + Trie[n].Childcnt;
-  const uint8_t* at = first;
-  if (end - first > 8) {
-    at = std::lower_bound(first, end, c);
-  } else {
-    while (at != end && *at < c) ++at;
-  }
-  return at != end && *at == c ? Bfs[at - Bfsbyte] : 0;
-}
 
 // Memory that is given back with free (so never the empty block).
 void* Allocate(uint64_t bytes) {
@@ -106,11 +90,11 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
 
   // The trie, in one pass over the sorted sides: path[d] is the node of
   // the previous side's first d bytes.
-  Trie = static_cast<Trienode*>(Allocate((total + 1) * sizeof(Trienode)));
+  auto* trie = static_cast<Trienode*>(Allocate((total + 1) * sizeof(Trienode)));
   auto* path = static_cast<uint32_t*>(Allocate((total + 1) * 4));
   uint32_t rootchild[256] = {};  // the start's children by byte
   uint32_t nodes = 1;
-  Trie[0] = {0, 0, 0, 0, None, 0, 0, 0};
+  trie[0] = {0, 0, 0, 0, None, 0, 0, None, 0};
   path[0] = 0;
   const rules::Rule* prev = nullptr;
   for (uint32_t k = 0; k < cnt; ++k) {
@@ -121,21 +105,24 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
       const uint32_t n = std::min(prev->Leftlen, r->Leftlen);
       while (d < n && prev->Leftptr[d] == r->Leftptr[d]) ++d;
     }
+    for (uint32_t e = 1; e <= d; ++e) {
+      if (id < trie[path[e]].Firstrule) trie[path[e]].Firstrule = id;
+    }
     for (; d < r->Leftlen; ++d) {
       const uint32_t parent = path[d];
       const uint32_t node = nodes++;
-      Trie[node] = {0, 0, 0, 0, None, 0, d + 1, r->Leftptr[d]};
+      trie[node] = {0, 0, 0, 0, None, 0, d + 1, id, r->Leftptr[d]};
       // Sorted input: a new child comes after every child already there.
       if (parent == 0) {
         rootchild[r->Leftptr[d]] = node;
-      } else if (Trie[parent].Firstchild == 0) {
-        Trie[parent].Firstchild = node;
+      } else if (trie[parent].Firstchild == 0) {
+        trie[parent].Firstchild = node;
       } else {
-        Trie[path[d + 1]].Sibling = node;  // the previous side's child here
+        trie[path[d + 1]].Sibling = node;  // the previous side's child here
       }
       path[d + 1] = node;
     }
-    Trienode& end = Trie[path[r->Leftlen]];
+    Trienode& end = trie[path[r->Leftlen]];
     if (id < end.Report) {
       end.Report = id;
       end.Leftlen = r->Leftlen;
@@ -144,55 +131,28 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   }
   std::free(path);
   std::free(order);
-  // The start's children as a list too, for the breadth-first walk.
   {
-    uint32_t last = 0;
+    uint32_t last = 0;  // the start's children as a list too
     for (int c = 0; c < 256; ++c) {
       const uint32_t child = rootchild[c];
       if (child == 0) continue;
-      if (last == 0) Trie[0].Firstchild = child;
-      else Trie[last].Sibling = child;
+      if (last == 0) trie[0].Firstchild = child;
+      else trie[last].Sibling = child;
       last = child;
     }
   }
 
-  // Breadth first: the children of every node stand together.
-  Bfs = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
-  Bfsbyte = static_cast<uint8_t*>(Allocate(nodes));
-  uint32_t* const bfs = Bfs;
+  // Breadth first: bfs[i] is the i-th node; the children of every node
+  // stand together, from its Firstchild on.
+  auto* bfs = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
   uint32_t tail = 0;
-  bfs[tail] = 0;
-  Bfsbyte[tail++] = 0;
+  bfs[tail++] = 0;
   for (uint32_t head = 0; head < tail; ++head) {
-    Trienode& n = Trie[bfs[head]];
+    Trienode& n = trie[bfs[head]];
     const uint32_t first = tail;
-    for (uint32_t k = n.Firstchild; k != 0; k = Trie[k].Sibling) {
-      Bfsbyte[tail] = Trie[k].Byte;
-      bfs[tail++] = k;
-    }
+    for (uint32_t k = n.Firstchild; k != 0; k = trie[k].Sibling) bfs[tail++] = k;
     n.Firstchild = first;
     n.Childcnt = tail - first;
-  }
-  // Failure states, and the report of the failure state when it is lower;
-  // breadth first, so a failure state is done before it is used.
-  for (uint32_t i = 0; i < nodes; ++i) {
-    const uint32_t n = bfs[i];
-    const uint32_t end = Trie[n].Firstchild + Trie[n].Childcnt;
-    for (uint32_t j = Trie[n].Firstchild; j < end; ++j) {
-      const uint32_t k = bfs[j];
-      uint32_t f = 0;
-      if (n != 0) {
-        for (uint32_t g = Trie[n].Fail;; g = Trie[g].Fail) {
-          f = Child(g, Bfsbyte[j]);
-          if (f != 0 || g == 0) break;
-        }
-      }
-      Trie[k].Fail = f;
-      if (Trie[f].Report < Trie[k].Report) {
-        Trie[k].Report = Trie[f].Report;
-        Trie[k].Leftlen = Trie[f].Leftlen;
-      }
-    }
   }
 
   // The layout: columns for bytes or for classes; dense rows for as many
@@ -211,26 +171,34 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   if (Stepsearchtesting.Densestates != 0) dense = Stepsearchtesting.Densestates;
   if (dense > nodes) dense = nodes;
   if (dense == 0) dense = 1;
+
   // Rows follow the order in which the rules, from the first, reach the
   // states: each left side's states mostly in a row, and those of the
-  // first rules, which a step tries first, together. touch[i] is the node
-  // reached i-th.
+  // first rules, which a step tries first, together. The states a rule
+  // reaches first are the end of its path, from some depth on: sorted by
+  // that rule and then by depth. touch[i] is the node reached i-th.
   auto* touch = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
-  auto* state = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
-  std::memset(state, 0, uint64_t{nodes} * 4);  // 0: not reached yet
-  uint32_t touched = 0;
-  touch[touched++] = 0;
-  for (uint32_t id = 0; id < cnt; ++id) {
-    uint32_t n = 0;
-    for (uint32_t j = 0; j < rules[id]->Leftlen; ++j) {
-      n = Child(n, rules[id]->Leftptr[j]);
-      if (state[n] == 0) {
-        state[n] = 1;
-        touch[touched++] = n;
-      }
+  {
+    auto* at = static_cast<uint32_t*>(Allocate((uint64_t{cnt} + 1) * 4));  // bucket starts
+    std::memset(at, 0, (uint64_t{cnt} + 1) * 4);
+    for (uint32_t n = 1; n < nodes; ++n) ++at[trie[n].Firstrule];
+    uint32_t sum = 1;  // the start comes first
+    for (uint32_t id = 0; id <= cnt; ++id) {
+      const uint32_t size = at[id];
+      at[id] = sum;
+      sum += size;
     }
+    touch[0] = 0;
+    // A rule's bucket holds its path from depth length - size + 1 on.
+    for (uint32_t n = 1; n < nodes; ++n) {
+      const uint32_t id = trie[n].Firstrule;
+      const uint32_t size = at[id + 1] - at[id];
+      touch[at[id] + trie[n].Depth - (rules[id]->Leftlen - size + 1)] = n;
+    }
+    std::free(at);
   }
-  // Offsets: the state of every node, dense rows first.
+  // Offsets: the row of every node, dense rows first.
+  auto* state = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
   std::memset(state, 0xff, uint64_t{nodes} * 4);           // None: sparse
   for (uint32_t i = 0; i < dense; ++i) state[bfs[i]] = 0;  // dense
   uint64_t words = 0;
@@ -243,7 +211,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   for (uint32_t i = 0; i < nodes; ++i) {
     const uint32_t n = touch[i];
     if (state[n] != None) continue;
-    const uint32_t edges = Trie[n].Childcnt;
+    const uint32_t edges = trie[n].Childcnt;
     if (words >= None) driver::Reportoutofheap(words * 4);
     state[n] = static_cast<uint32_t>(words);
     words += Sparsehead + (edges + 3) / 4 + edges;
@@ -255,41 +223,50 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   Statecnt = nodes;
   Tablelayout = dense < nodes ? Layout::Mixed : bytewide ? Layout::Bytes : Layout::Classes;
 
+  // The rows, breadth first: a state's failure state, and every state its
+  // failure state leads to, are filled before it. A dense row starts as a
+  // copy of its failure state's; the failure state of a child on byte c is
+  // where its parent's failure state goes on c.
   for (uint32_t i = 0; i < nodes; ++i) {
     const uint32_t n = bfs[i];
-    const Trienode& t = Trie[n];
+    const Trienode& t = trie[n];
     uint32_t* row = Table + state[n];
     row[Rowreport] = t.Report;
     row[Rowleftlen] = t.Leftlen;
+    if (n != 0 && Table[t.Fail + Rowreport] < t.Report) {  // a shorter side ends here too
+      row[Rowreport] = Table[t.Fail + Rowreport];
+      row[Rowleftlen] = Table[t.Fail + Rowleftlen];
+    }
     row[Rowdepth] = t.Depth;
+    const uint32_t first = t.Firstchild, edges = t.Childcnt;
     if (i < dense) {
-      // The failure state's row, filled before; then the own edges.
       if (n == 0) {
         std::memset(row + Rowhead, 0, Classcnt * 4);
       } else {
-        std::memcpy(row + Rowhead, Table + state[t.Fail] + Rowhead, Classcnt * 4);
+        std::memcpy(row + Rowhead, Table + t.Fail + Rowhead, Classcnt * 4);
       }
-      for (uint32_t j = t.Firstchild; j < t.Firstchild + t.Childcnt; ++j) {
-        row[Rowhead + Classof[Bfsbyte[j]]] = state[bfs[j]];
+      for (uint32_t j = first; j < first + edges; ++j) {
+        row[Rowhead + Classof[trie[bfs[j]].Byte]] = state[bfs[j]];
       }
     } else {
-      const uint32_t edges = t.Childcnt;
-      row[Rowfail] = state[t.Fail];
+      row[Rowfail] = t.Fail;
       row[Rowedgecnt] = edges;
       auto* bytes = reinterpret_cast<uint8_t*>(row + Sparsehead);
       std::memset(bytes, 0, (edges + 3) / 4 * 4);
-      std::memcpy(bytes, Bfsbyte + t.Firstchild, edges);
       uint32_t* next = row + Sparsehead + (edges + 3) / 4;
-      for (uint32_t e = 0; e < edges; ++e) next[e] = state[bfs[t.Firstchild + e]];
+      for (uint32_t e = 0; e < edges; ++e) {
+        bytes[e] = trie[bfs[first + e]].Byte;
+        next[e] = state[bfs[first + e]];
+      }
+    }
+    for (uint32_t j = first; j < first + edges; ++j) {
+      Trienode& k = trie[bfs[j]];
+      k.Fail = n == 0 ? 0 : Nextstate<Layout::Mixed>(Table, Densewords, t.Fail, k.Byte);
     }
   }
   std::free(state);
-  std::free(Bfs);
-  std::free(Bfsbyte);
-  std::free(Trie);
-  Trie = nullptr;
-  Bfs = nullptr;
-  Bfsbyte = nullptr;
+  std::free(bfs);
+  std::free(trie);
 }
 
 void Freeautomaton() {
