@@ -5,26 +5,62 @@
 
 namespace rules {
 
+// A bottom-up merge sort on the closed list: pass after pass merges
+// neighbouring runs of width records into runs of twice the width, until a
+// pass makes at most one merge. A merge takes the record of the second run
+// only when its priority is strictly lower, so records of equal priority
+// keep their order: the result is the stable ascending order. No record is
+// allocated or moved; only links change, and the tail sentinel's own link
+// is never touched.
 void Sortrules() {
-  bool sorted;
-  do {
-    sorted = true;
-    Rule* prev = Fstruleptr;
-    Rule* cur = prev->Nextptr;
-    // The tail sentinel links to itself, so a pass that has just moved the
-    // last rule onto it stops here too.
-    while (cur->Nextptr != Talruleptr) {
-      Rule* next = cur->Nextptr;
-      if (cur->Prio > next->Prio) {
-        sorted = false;
-        prev->Nextptr = next;
-        cur->Nextptr = next->Nextptr;
-        next->Nextptr = cur;
+  Rule* const head = Fstruleptr;
+  Rule* const tail = Talruleptr;
+  for (uint64_t width = 1;; width *= 2) {
+    Rule* last = head;           // last record of the merged part of this pass
+    Rule* rest = head->Nextptr;  // first record not yet merged in this pass
+    uint64_t mergecnt = 0;
+    while (rest != tail) {
+      Rule* a = rest;
+      uint64_t acnt = 0;
+      Rule* b = a;
+      while (acnt < width && b != tail) {
+        b = b->Nextptr;
+        ++acnt;
       }
-      prev = cur;
-      cur = cur->Nextptr;
+      uint64_t bcnt = 0;
+      rest = b;
+      while (bcnt < width && rest != tail) {
+        rest = rest->Nextptr;
+        ++bcnt;
+      }
+      // A record's link is read as it joins the merged part, before
+      // anything is linked behind it.
+      while (acnt != 0 && bcnt != 0) {
+        if (b->Prio < a->Prio) {
+          last->Nextptr = b;
+          last = b;
+          b = b->Nextptr;
+          --bcnt;
+        } else {
+          last->Nextptr = a;
+          last = a;
+          a = a->Nextptr;
+          --acnt;
+        }
+      }
+      for (; acnt != 0; --acnt, a = a->Nextptr) {
+        last->Nextptr = a;
+        last = a;
+      }
+      for (; bcnt != 0; --bcnt, b = b->Nextptr) {
+        last->Nextptr = b;
+        last = b;
+      }
+      last->Nextptr = rest;
+      ++mergecnt;
     }
-  } while (!sorted);
+    if (mergecnt <= 1) break;
+  }
 }
 
 void Checkrules() {

@@ -5,8 +5,9 @@
 
 namespace rules {
 
-// Sorts the closed list (both sentinels in place) by ascending priority with
-// exchange passes; rules of equal priority keep their order.
+// Sorts the closed list (both sentinels in place) by ascending priority,
+// relinking records in place; rules of equal priority keep their order.
+// Takes time in proportion to n log n for n rules and allocates nothing.
 void Sortrules();
 
 // Checks the final list: a first rule with an empty left side that does not
