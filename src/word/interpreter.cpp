@@ -25,6 +25,7 @@ uint64_t Directsteps(uint64_t maxsteps, bool& ended) {
     Directlast.Rule = r;
     Directlast.At = m;
     Rewriteoccurrence(r, m);
+    Followrewrite();  // the next search goes on with the scan's copy
     ++steps;
     if (r->Isterm) {
       ended = true;

@@ -1,41 +1,309 @@
+// The direct scan.
+//
+// Every rule is searched from the head of the word, as its definition
+// says, but not node by node: the search runs in a flat copy of the word,
+// made as far as a search needs it, which serves every rule of a step. A
+// search skips through the copy to the places where three bytes of the left
+// side all fit, in blocks that the compiler turns into wide comparisons,
+// and compares the whole left side only there. Every 16th position the copy
+// notes the node that stands there, so that a position found leads back to
+// its node in a few links.
+//
+// The copy follows the chain node by node where it must; where the 16 nodes
+// from a node on are consecutive in the node range (a loaded word is, and
+// a rewrite that takes fresh nodes inserts such runs) it checks their links
+// and copies their bytes without following a link from one to the next.
+//
+// In the interpreter's own loop (Followrewrite) the copy is not made again
+// for the next step: the rewrite is made in the copy too, as a string
+// rewrite would make it, and the rules that could not occur before the
+// rewritten occurrence are searched from there on. A rewrite that changes
+// the length of the word leaves the nodes noted behind the occurrence at
+// other positions: they are noted again as a later search needs them.
 #include "word/matchsearch.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/diagnostics.h"
+#include "driver/heap.h"
+#include "word/word_testing.h"
+#include "word/wordstore.h"
 
 namespace word {
 
+namespace {
+
+constexpr uint64_t Nopos = ~uint64_t{0};
+constexpr uint64_t Ckspacing = 16;  // a node noted every Ckspacing positions
+constexpr uint64_t Block = 64;      // starts a search tries at a time
+
+uint8_t* Flatbytes = nullptr;  // the word's first Flatlen bytes
+Chlstref* Flatck = nullptr;    // Flatck[k]: node at position Ckspacing * k
+uint64_t Flatcap = 0;          // room in Flatbytes, at least Flatlen + Block;
+                               // Flatck has room for the positions below it
+uint64_t Flatlen = 0;
+Chlstref Flatnext = 0;         // node at position Flatlen; 0 past the end
+uint64_t Ckvalid = 0;          // the notes below this position are valid
+uint64_t Flatgrain = 0;        // bytes an extension copies beyond need
+
+// The last answer of Findstep, which Followrewrite makes in the copy.
+const rules::Rule* Lastrule = nullptr;
+uint32_t Lastid = 0;           // its number in the list
+uint64_t Lastpos = 0;          // position of the occurrence
+bool Islastvalid = false;      // Lastrule is the last answer
+bool Iscopykept = false;       // the copy is the word, up to Flatlen
+
+// Makes room for at least need bytes in the copy, and for Block bytes
+// behind them, which a search may read; bytes that were never copied are 0.
+void Growflat(uint64_t need) {
+  uint64_t cap = Flatcap != 0 ? Flatcap : 4096;
+  while (cap < need + Block) cap *= 2;
+  if (cap > SIZE_MAX / sizeof(Chlstref)) driver::Reportoutofheap(cap);
+  auto* bytes = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(cap)));
+  auto* ck = static_cast<Chlstref*>(
+      driver::Getheapmemory(static_cast<size_t>(cap / Ckspacing * sizeof(Chlstref))));
+  if (Flatlen != 0) std::memcpy(bytes, Flatbytes, static_cast<size_t>(Flatlen));
+  std::memset(bytes + Flatlen, 0, static_cast<size_t>(cap - Flatlen));
+  if (Ckvalid != 0) {
+    std::memcpy(ck, Flatck,
+                static_cast<size_t>((Ckvalid + Ckspacing - 1) / Ckspacing * sizeof(Chlstref)));
+  }
+  std::free(Flatbytes);
+  std::free(Flatck);
+  Flatbytes = bytes;
+  Flatck = ck;
+  Flatcap = cap;
+}
+
+// Whether the 16 nodes from p on follow each other in the node range: p
+// links to p + 1, and so on up to p + 14, which links to p + 15.
+inline bool Isrunof16(const Chlstelm* nodes, Chlstref p, uint64_t limit) {
+  // Nodes below limit are carved, so all 16 can be read before their links
+  // are known.
+  if (uint64_t{p} + 16 > limit || nodes[p].Nextptr != p + 1) return false;
+  uint32_t stray = 0;  // nonzero when a link leaves the run
+  for (uint32_t i = 1; i < 15; ++i) stray |= nodes[p + i].Nextptr ^ (p + 1 + i);
+  return stray == 0;
+}
+
+// Extends the copy to at least want bytes, or to the end of the word.
+void Extendflat(uint64_t want) {
+  const Chlstelm* nodes = Nodebase;
+  const uint64_t limit = Usednodecnt();
+  const bool note = Ckvalid == Flatlen;  // the notes can go on with the copy
+  Chlstref p = Flatnext;
+  uint64_t len = Flatlen;
+  while (len < want && p != 0) {
+    uint64_t stop = want - len < 4096 ? want : len + 4096;  // room as it is used
+    if (stop + Ckspacing + Block > Flatcap) {
+      Flatlen = len;
+      if (note) Ckvalid = len;
+      Growflat(stop + Ckspacing);
+    }
+    uint8_t* out = Flatbytes;
+    while (len < stop && p != 0) {
+      if (len % Ckspacing == 0) {
+        if (note) Flatck[len / Ckspacing] = p;
+        if (Isrunof16(nodes, p, limit)) {
+          for (uint32_t i = 0; i < 16; ++i) out[len + i] = nodes[p + i].Ch;
+          len += 16;
+          p = nodes[p + 15].Nextptr;
+          continue;
+        }
+      }
+      out[len++] = nodes[p].Ch;
+      p = nodes[p].Nextptr;
+    }
+  }
+  Flatlen = len;
+  Flatnext = p;
+  if (note) Ckvalid = len;
+}
+
+// The leftmost start s in [from, end - m] where the copy holds x[0 .. m),
+// or Nopos. REQUIRES: m >= 1, end <= Flatlen.
+uint64_t Findinflat(const uint8_t* x, uint32_t m, uint64_t from, uint64_t end) {
+  if (end < from || end - from < m) return Nopos;
+  const uint8_t* w = Flatbytes;
+  const uint64_t laststart = end - m;
+  if (m == 1) {
+    const void* hit = std::memchr(w + from, x[0], static_cast<size_t>(end - from));
+    return hit != nullptr ? static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - w) : Nopos;
+  }
+  // Three bytes that every candidate must show: the first, the last one
+  // that differs from it and, between them, one that differs from both,
+  // looked for among the last and the first 64 bytes (else the last byte
+  // and the middle one). Bytes that differ are less likely to be common all
+  // three.
+  uint32_t last = m - 1;
+  while (last > 1 && last + 64 > m && x[last] == x[0]) --last;
+  if (x[last] == x[0]) last = m - 1;
+  uint32_t mid = 1;
+  while (mid < last && mid < 64 && (x[mid] == x[0] || x[mid] == x[last])) ++mid;
+  if (mid >= last || x[mid] == x[0] || x[mid] == x[last]) mid = m / 2;
+  const uint8_t c0 = x[0], c1 = x[mid], c2 = x[last];
+  // Blocks of Block starts; the last one may read up to Block - 1 bytes
+  // behind the copy (there is room for them, and they are set), whose
+  // candidates are not taken.
+  for (uint64_t s = from; s <= laststart; s += Block) {
+    const uint8_t* a = w + s;
+    const uint8_t* b = a + mid;
+    const uint8_t* c = a + last;
+    uint8_t any = 0;  // a loop without exits, which the compiler widens
+    for (uint64_t k = 0; k < Block; ++k) {
+      any |= static_cast<uint8_t>((a[k] == c0) & (b[k] == c1) & (c[k] == c2));
+    }
+    if (any != 0) {
+      const uint64_t kend = laststart - s < Block ? laststart - s + 1 : Block;
+      for (uint64_t k = 0; k < kend; ++k) {
+        if (a[k] == c0 && b[k] == c1 && c[k] == c2 && std::memcmp(a + k, x, m) == 0) return s + k;
+      }
+    }
+  }
+  return Nopos;
+}
+
+// The leftmost occurrence of x[0 .. m) that starts at from or later,
+// extending the copy as far as the search needs; Nopos if there is none.
+uint64_t Searchflat(const uint8_t* x, uint32_t m, uint64_t from) {
+  uint64_t at = from;  // first start not yet ruled out
+  for (;;) {
+    if (Flatnext != 0 && Flatlen < at + m + Flatgrain) {
+      Extendflat(at + m + Flatgrain);
+      if (Flatgrain < (uint64_t{1} << 20)) Flatgrain *= 2;
+    }
+    const uint64_t found = Findinflat(x, m, at, Flatlen);
+    if (found != Nopos || Flatnext == 0) return found;
+    if (Flatlen - at >= m) at = Flatlen - m + 1;
+  }
+}
+
+// The node at position q of the copy. REQUIRES: q < Flatlen.
+Chlstref Nodeat(uint64_t q) {
+  const Chlstelm* nodes = Nodebase;
+  if (q < Ckvalid) {
+    Chlstref p = Flatck[q / Ckspacing];
+    for (uint64_t k = q % Ckspacing; k != 0; --k) p = nodes[p].Nextptr;
+    return p;
+  }
+  // Note the nodes from the last valid note on, up to q.
+  uint64_t c = 0;
+  Chlstref p = Fstchlstelmptr;
+  if (Ckvalid != 0) {
+    c = (Ckvalid - 1) / Ckspacing * Ckspacing;
+    p = Flatck[c / Ckspacing];
+  } else {
+    Flatck[0] = p;
+  }
+  const uint64_t limit = Usednodecnt();
+  while (c < q) {
+    if (c % Ckspacing == 0 && q - c > 16 && Isrunof16(nodes, p, limit)) {
+      p = nodes[p + 15].Nextptr;
+      c += 16;
+    } else {
+      p = nodes[p].Nextptr;
+      ++c;
+    }
+    if (c % Ckspacing == 0) Flatck[c / Ckspacing] = p;
+  }
+  Ckvalid = q + 1;
+  return p;
+}
+
+// Starts the copy again from the head of the word, unless it was kept.
+void Beginflat() {
+  Flatgrain = 64;
+  if (!Iscopykept) {
+    Flatlen = 0;
+    Ckvalid = 0;
+    Flatnext = Fstchlstelmptr;
+  }
+}
+
+// Sets m to the occurrence at pos.
+void Setmatch(uint64_t pos, Matchpos& m) {
+  if (pos == 0) {
+    m.Predptr = 0;
+    m.Matchptr = Fstchlstelmptr;
+  } else {
+    m.Predptr = Nodeat(pos - 1);
+    m.Matchptr = Nodebase[m.Predptr].Nextptr;
+  }
+}
+
+}  // namespace
+
 bool Gotmatchpos(const rules::Rule* r, Matchpos& m) {
+  Iscopykept = false;
+  Islastvalid = false;
+  Beginflat();
   m.Matchptr = 0;
   m.Predptr = 0;
-  const uint32_t len = r->Leftlen;
-  if (len == 0) {
-    m.Matchptr = Fstchlstelmptr;
-    return true;
-  }
-  const Chlstelm* nodes = Nodebase;
-  const uint8_t* x = r->Leftptr;
-  const uint8_t x0 = x[0];
-  Chlstref pred = 0;
-  for (Chlstref p = Fstchlstelmptr; p != 0; pred = p, p = nodes[p].Nextptr) {
-    if (nodes[p].Ch != x0) continue;
-    Chlstref q = nodes[p].Nextptr;
-    uint32_t j = 1;
-    while (j < len && q != 0 && nodes[q].Ch == x[j]) {
-      q = nodes[q].Nextptr;
-      ++j;
-    }
-    if (j == len) {
-      m.Matchptr = p;
-      m.Predptr = pred;
-      return true;
-    }
-  }
-  return false;
+  const uint64_t pos = r->Leftlen == 0 ? 0 : Searchflat(r->Leftptr, r->Leftlen, 0);
+  if (pos == Nopos) return false;
+  Setmatch(pos, m);
+  return true;
 }
 
 const rules::Rule* Findstep(Matchpos& m) {
-  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
-    if (Gotmatchpos(r, m)) return r;
+  const bool kept = Iscopykept;
+  Beginflat();
+  Iscopykept = false;
+  Islastvalid = false;
+  m.Matchptr = 0;
+  m.Predptr = 0;
+  uint32_t id = 0;
+  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr, ++id) {
+    const uint32_t len = r->Leftlen;
+    uint64_t pos = 0;
+    if (len != 0) {
+      // Up to the last answer's rule nothing occurred before that answer,
+      // and nothing before it has changed since: an occurrence now reaches
+      // into the rewritten part.
+      uint64_t from = 0;
+      if (kept && id <= Lastid && Lastpos >= len) from = Lastpos - len + 1;
+      pos = Searchflat(r->Leftptr, len, from);
+      if (pos == Nopos) continue;
+    }
+    Setmatch(pos, m);
+    Lastrule = r;
+    Lastid = id;
+    Lastpos = pos;
+    Islastvalid = true;
+    return r;
   }
   return nullptr;
+}
+
+void Followrewrite() {
+  if (!Islastvalid) return;
+  const uint64_t p = Lastpos;
+  const uint32_t l = Lastrule->Leftlen;
+  const uint32_t rl = Lastrule->Rightlen;
+  if (l != rl) {
+    // The bytes behind the occurrence move; the nodes noted there are no
+    // longer at their positions.
+    const uint64_t len = Flatlen - l + rl;
+    if (len + Block > Flatcap) Growflat(len);
+    std::memmove(Flatbytes + p + rl, Flatbytes + p + l, static_cast<size_t>(Flatlen - p - l));
+    Flatlen = len;
+    if (Ckvalid > p) Ckvalid = p;
+  }
+  if (rl != 0) std::memcpy(Flatbytes + p, Lastrule->Rightptr, rl);
+  Iscopykept = true;
+  Islastvalid = false;
+}
+
+void Resetmatchsearch() {
+  std::free(Flatbytes);
+  std::free(Flatck);
+  Flatbytes = nullptr;
+  Flatck = nullptr;
+  Flatcap = Flatlen = Ckvalid = 0;
+  Flatnext = 0;
+  Lastrule = nullptr;
+  Islastvalid = Iscopykept = false;
 }
 
 }  // namespace word
