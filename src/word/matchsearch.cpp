@@ -4,7 +4,8 @@
 // says, but not node by node: the search runs in a flat copy of the word,
 // made as far as a search needs it, which serves every rule of a step. A
 // search skips through the copy to the places where three bytes of the left
-// side all fit, in blocks that the compiler turns into wide comparisons,
+// side all fit, with the library's byte search where the last of them is
+// rare and else in blocks that the compiler turns into wide comparisons,
 // and compares the whole left side only there. Every 16th position the copy
 // notes the node that stands there, so that a position found leads back to
 // its node in a few links.
@@ -121,6 +122,41 @@ void Extendflat(uint64_t want) {
   if (note) Ckvalid = len;
 }
 
+// What a candidate start must show: three bytes of the left side and
+// their offsets in it.
+struct Filter {
+  uint32_t Mid, Last;
+  uint8_t C0, C1, C2;  // the bytes at offsets 0, Mid and Last
+};
+
+// The first start s from s on, below stop and not past laststart, where
+// the copy holds x[0 .. m), tried in blocks of Block starts; Nopos if none.
+// Sets s to where the search stopped. The last block may read up to Block -
+// 1 bytes behind the copy (there is room for them, and they are set); its
+// candidates there are not taken.
+inline uint64_t Findinblocks(const uint8_t* w, const uint8_t* x, uint32_t m, Filter f,
+                             uint64_t& s, uint64_t stop, uint64_t laststart) {
+  const uint8_t c0 = f.C0, c1 = f.C1, c2 = f.C2;
+  for (; s <= laststart && s < stop; s += Block) {
+    const uint8_t* a = w + s;
+    const uint8_t* b = a + f.Mid;
+    const uint8_t* c = a + f.Last;
+    uint8_t any = 0;  // a loop without exits, which the compiler widens
+    for (uint64_t k = 0; k < Block; ++k) {
+      any |= static_cast<uint8_t>((a[k] == c0) & (b[k] == c1) & (c[k] == c2));
+    }
+    if (any != 0) {
+      const uint64_t kend = laststart - s < Block ? laststart - s + 1 : Block;
+      for (uint64_t k = 0; k < kend; ++k) {
+        if (a[k] == c0 && b[k] == c1 && c[k] == c2 && std::memcmp(a + k, x, m) == 0) {
+          return s + k;
+        }
+      }
+    }
+  }
+  return Nopos;
+}
+
 // The leftmost start s in [from, end - m] where the copy holds x[0 .. m),
 // or Nopos. REQUIRES: m >= 1, end <= Flatlen.
 uint64_t Findinflat(const uint8_t* x, uint32_t m, uint64_t from, uint64_t end) {
@@ -136,30 +172,41 @@ uint64_t Findinflat(const uint8_t* x, uint32_t m, uint64_t from, uint64_t end) {
   // looked for among the last and the first 64 bytes (else the last byte
   // and the middle one). Bytes that differ are less likely to be common all
   // three.
-  uint32_t last = m - 1;
-  while (last > 1 && last + 64 > m && x[last] == x[0]) --last;
-  if (x[last] == x[0]) last = m - 1;
-  uint32_t mid = 1;
-  while (mid < last && mid < 64 && (x[mid] == x[0] || x[mid] == x[last])) ++mid;
-  if (mid >= last || x[mid] == x[0] || x[mid] == x[last]) mid = m / 2;
-  const uint8_t c0 = x[0], c1 = x[mid], c2 = x[last];
-  // Blocks of Block starts; the last one may read up to Block - 1 bytes
-  // behind the copy (there is room for them, and they are set), whose
-  // candidates are not taken.
-  for (uint64_t s = from; s <= laststart; s += Block) {
-    const uint8_t* a = w + s;
-    const uint8_t* b = a + mid;
-    const uint8_t* c = a + last;
-    uint8_t any = 0;  // a loop without exits, which the compiler widens
-    for (uint64_t k = 0; k < Block; ++k) {
-      any |= static_cast<uint8_t>((a[k] == c0) & (b[k] == c1) & (c[k] == c2));
+  Filter f;
+  f.Last = m - 1;
+  while (f.Last > 1 && f.Last + 64 > m && x[f.Last] == x[0]) --f.Last;
+  if (x[f.Last] == x[0]) f.Last = m - 1;
+  f.Mid = 1;
+  while (f.Mid < f.Last && f.Mid < 64 && (x[f.Mid] == x[0] || x[f.Mid] == x[f.Last])) ++f.Mid;
+  if (f.Mid >= f.Last || x[f.Mid] == x[0] || x[f.Mid] == x[f.Last]) f.Mid = m / 2;
+  f.C0 = x[0];
+  f.C1 = x[f.Mid];
+  f.C2 = x[f.Last];
+  uint64_t s = from;
+  // Where the last of the three bytes is rare, the library's byte search
+  // skips to it faster than the blocks go. It is tried on long stretches
+  // only, and after Densecnt candidates in a row that lay less than
+  // Densegap bytes apart the blocks take over for Densespan starts.
+  constexpr uint64_t Densegap = 1024;
+  constexpr uint32_t Densecnt = 2;
+  constexpr uint64_t Densespan = 16384;
+  if (laststart - s < Densegap) return Findinblocks(w, x, m, f, s, Nopos, laststart);
+  uint32_t densecnt = 0;
+  while (s <= laststart) {
+    if (densecnt == Densecnt) {
+      const uint64_t found = Findinblocks(w, x, m, f, s, s + Densespan, laststart);
+      if (found != Nopos) return found;
+      densecnt = 0;
+      continue;
     }
-    if (any != 0) {
-      const uint64_t kend = laststart - s < Block ? laststart - s + 1 : Block;
-      for (uint64_t k = 0; k < kend; ++k) {
-        if (a[k] == c0 && b[k] == c1 && c[k] == c2 && std::memcmp(a + k, x, m) == 0) return s + k;
-      }
+    const void* hit = std::memchr(w + s + f.Last, f.C2, static_cast<size_t>(laststart - s + 1));
+    if (hit == nullptr) return Nopos;
+    const uint64_t cand = static_cast<uint64_t>(static_cast<const uint8_t*>(hit) - w) - f.Last;
+    if (w[cand] == f.C0 && w[cand + f.Mid] == f.C1 && std::memcmp(w + cand, x, m) == 0) {
+      return cand;
     }
+    densecnt = cand - s < Densegap ? densecnt + 1 : 0;
+    s = cand + 1;
   }
   return Nopos;
 }
