@@ -38,6 +38,7 @@ namespace {
 constexpr uint64_t Nopos = ~uint64_t{0};
 constexpr uint64_t Ckspacing = 16;  // a node noted every Ckspacing positions
 constexpr uint64_t Block = 64;      // starts a search tries at a time
+constexpr uint64_t Droptail = 4096;  // see Followrewrite
 
 uint8_t* Flatbytes = nullptr;  // the word's first Flatlen bytes
 Chlstref* Flatck = nullptr;    // Flatck[k]: node at position Ckspacing * k
@@ -47,11 +48,13 @@ uint64_t Flatlen = 0;
 Chlstref Flatnext = 0;         // node at position Flatlen; 0 past the end
 uint64_t Ckvalid = 0;          // the notes below this position are valid
 uint64_t Flatgrain = 0;        // bytes an extension copies beyond need
+uint64_t Flatreach = 0;        // how far the searches of the step have read
 
 // The last answer of Findstep, which Followrewrite makes in the copy.
 const rules::Rule* Lastrule = nullptr;
 uint32_t Lastid = 0;           // its number in the list
 uint64_t Lastpos = 0;          // position of the occurrence
+Chlstref Lastpred = 0;         // node before it, 0 at the head
 bool Islastvalid = false;      // Lastrule is the last answer
 bool Iscopykept = false;       // the copy is the word, up to Flatlen
 
@@ -221,6 +224,8 @@ uint64_t Searchflat(const uint8_t* x, uint32_t m, uint64_t from) {
       if (Flatgrain < (uint64_t{1} << 20)) Flatgrain *= 2;
     }
     const uint64_t found = Findinflat(x, m, at, Flatlen);
+    const uint64_t reach = found != Nopos ? found + m : Flatlen;
+    if (reach > Flatreach) Flatreach = reach;
     if (found != Nopos || Flatnext == 0) return found;
     if (Flatlen - at >= m) at = Flatlen - m + 1;
   }
@@ -261,6 +266,7 @@ Chlstref Nodeat(uint64_t q) {
 // Starts the copy again from the head of the word, unless it was kept.
 void Beginflat() {
   Flatgrain = 64;
+  Flatreach = 0;
   if (!Iscopykept) {
     Flatlen = 0;
     Ckvalid = 0;
@@ -317,6 +323,7 @@ const rules::Rule* Findstep(Matchpos& m) {
     Lastrule = r;
     Lastid = id;
     Lastpos = pos;
+    Lastpred = m.Predptr;
     Islastvalid = true;
     return r;
   }
@@ -329,13 +336,26 @@ void Followrewrite() {
   const uint32_t l = Lastrule->Leftlen;
   const uint32_t rl = Lastrule->Rightlen;
   if (l != rl) {
-    // The bytes behind the occurrence move; the nodes noted there are no
-    // longer at their positions.
-    const uint64_t len = Flatlen - l + rl;
-    if (len + Block > Flatcap) Growflat(len);
-    std::memmove(Flatbytes + p + rl, Flatbytes + p + l, static_cast<size_t>(Flatlen - p - l));
-    Flatlen = len;
+    // The bytes behind the occurrence move, and the nodes noted there are
+    // no longer at their positions. A long stretch of them that no search
+    // of the step has read is dropped rather than moved: it costs a string
+    // rewrite's move, and it may never be needed again (a word that grows
+    // at a point, where every step finds its rule there).
     if (Ckvalid > p) Ckvalid = p;
+    const uint64_t tail = Flatlen - p - l;
+    if (tail >= Droptail && Flatreach - p - l < Droptail) {
+      Flatlen = p;
+      if (p + rl + Block > Flatcap) Growflat(p + rl);
+      Flatlen = p + rl;
+      Chlstref q = Lastpred != 0 ? Nodebase[Lastpred].Nextptr : Fstchlstelmptr;
+      for (uint32_t k = 0; k < rl; ++k) q = Nodebase[q].Nextptr;
+      Flatnext = q;  // the node behind the new ones
+    } else {
+      const uint64_t len = Flatlen - l + rl;
+      if (len + Block > Flatcap) Growflat(len);
+      std::memmove(Flatbytes + p + rl, Flatbytes + p + l, static_cast<size_t>(tail));
+      Flatlen = len;
+    }
   }
   if (rl != 0) std::memcpy(Flatbytes + p, Lastrule->Rightptr, rl);
   Iscopykept = true;
