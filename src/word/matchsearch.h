@@ -34,8 +34,8 @@ bool Gotmatchpos(const rules::Rule* r, Matchpos& m);
 // The direct scan for a step: the first rule of the list, from Fstruleptr
 // on, whose left side occurs in the word, and its leftmost occurrence.
 // Returns null when no rule applies. Keeps a copy of as much of the word as
-// it has read (1.25 bytes a character), which serves every rule of the step
-// and, after Followrewrite, the next step.
+// it has read (1.25 bytes a character, in room that doubles as it grows),
+// which serves every rule of the step and, after Followrewrite, the next.
 const rules::Rule* Findstep(Matchpos& m);
 
 // Tells the direct scan that the occurrence that the last Findstep returned
