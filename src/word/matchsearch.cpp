@@ -1,14 +1,13 @@
 // The direct scan.
 //
-// Every rule is searched from the head of the word, as its definition
-// says, but not node by node: the search runs in a flat copy of the word,
-// made as far as a search needs it, which serves every rule of a step. A
-// search skips through the copy to the places where three bytes of the left
-// side all fit, with the library's byte search where the last of them is
-// rare and else in blocks that the compiler turns into wide comparisons,
-// and compares the whole left side only there. Every 16th position the copy
-// notes the node that stands there, so that a position found leads back to
-// its node in a few links.
+// Every rule is searched from the head of the word, but not node by node:
+// the search runs in a flat copy of the word, made as far as a search needs
+// it, which serves every rule of a step. A search skips through the copy to
+// the places where three bytes of the left side all fit, with the library's
+// byte search where the last of them is rare and else in blocks that the
+// compiler turns into wide comparisons, and compares the whole left side
+// only there. Every 16th position the copy notes the node that stands
+// there, so that a position found leads back to its node in a few links.
 //
 // The copy follows the chain node by node where it must; where the 16 nodes
 // from a node on are consecutive in the node range (a loaded word is, and
