@@ -238,4 +238,51 @@ TEST_F(Interpreter, StepByStepReportsRuleAndPosition) {
   }
 }
 
+// Rule sets with a never-matching left side of 70,000 bytes, run a step at
+// a time and in runs of many: after each run the word and the last step's
+// rule and position are those of a string model.
+TEST_F(Interpreter, LongLeftSidesAgreeWithAStringModel) {
+  std::mt19937 rng(70000);
+  const std::string never(70000, 'Z');
+  const std::vector<std::vector<Rulespec>> sets = {
+      {{"ba", "ab", false}, {never, "", false}},
+      {{"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
+       {"*1", "*", false}, {"*", "", false}, {"B", "1", false}, {never, "", false}},
+      {{never, "", false}, {"|0", "0||", false}, {"1", "0|", false}, {"0", "", false}},
+      {{"aab", "b", false}, {"b", "aaa", false}, {never + "b", "", true}, {"", "q", true}},
+  };
+  const std::string words[] = {"bbbaababbbabaabbabab", "111*1111", "1101", "b"};
+  for (size_t k = 0; k < sets.size(); ++k) {
+    testutil::Resetall();
+    Setblocksize(16);
+    Loadword(words[k]);
+    Makerules(sets[k]);
+    word::Beginsteps();
+    std::string model = words[k];
+    bool over = false;
+    uint64_t total = 0;
+    while (!over && total < 100000) {
+      const uint64_t want = rng() % 3 == 0 ? 1 : 1 + rng() % 50;
+      // The rule and the position of the next step in the model.
+      size_t which = 0, at = std::string::npos;
+      while (which < sets[k].size() && (at = model.find(sets[k][which].Left)) == std::string::npos) {
+        ++which;
+      }
+      const uint64_t steps = Modelsteps(model, sets[k], want, over);
+      bool ended = false;
+      ASSERT_EQ(word::Makesteps(want, ended), steps) << k;
+      ASSERT_EQ(ended, over) << k;
+      ASSERT_EQ(Dumpword(), model) << k << " after " << total + steps;
+      total += steps;
+      word::Stepreport rep;
+      if (want == 1 && steps == 1) {
+        ASSERT_TRUE(word::Laststep(rep));
+        EXPECT_EQ(rep.Ruleid, which) << k << " after " << total;
+        EXPECT_EQ(rep.Pos, at) << k << " after " << total;
+      }
+    }
+    EXPECT_TRUE(over) << k;
+  }
+}
+
 }  // namespace

@@ -25,15 +25,23 @@ struct Stepreport {
   Matchpos At;
 };
 
-// Direct scan for one rule: tries every node of the word from the head on.
+// Direct scan for one rule: the leftmost occurrence of its left side,
+// overlapping candidates included, searched from the head of the word.
 // Returns whether the rule applies; a rule with an empty left side always
 // does, at the head (Matchptr is then the first node, 0 for the empty word).
 bool Gotmatchpos(const rules::Rule* r, Matchpos& m);
 
-// The step search: the first rule of the list, from Fstruleptr on, whose
-// left side occurs in the word, and its leftmost occurrence. Returns null
-// when no rule applies.
+// The direct scan for a step: the first rule of the list, from Fstruleptr
+// on, whose left side occurs in the word, and its leftmost occurrence.
+// Returns null when no rule applies. Keeps a copy of as much of the word as
+// it has read (1.25 bytes a character, in room that doubles as it grows),
+// which serves every rule of the step and, after Followrewrite, the next.
 const rules::Rule* Findstep(Matchpos& m);
+
+// Tells the direct scan that the occurrence that the last Findstep returned
+// has been rewritten with the rule it returned, and nothing else: the next
+// Findstep goes on with the copy, rewritten the same way.
+void Followrewrite();
 
 }  // namespace word
 

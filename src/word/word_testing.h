@@ -9,10 +9,11 @@
 
 namespace word {
 
+// Also drops what the direct scan keeps of the word.
 void Resetwordstore();
 
-// Nodes handed out of the reserved range so far, the null node included.
-uint64_t Usednodecnt();
+// Drops the direct scan's copy of the word. Called by Resetwordstore.
+void Resetmatchsearch();
 
 // Settings of the step search that tests change to reach its rare paths;
 // they take effect at the next Beginsteploop.

@@ -150,6 +150,7 @@ Chlstref Getempchlstelmslow() {
 }
 
 void Resetwordstore() {
+  Resetmatchsearch();
   if (Arenamap != nullptr) ::munmap(Arenamap, static_cast<size_t>(Arenamapbytes));
   for (Ptrlstelm* e = Fstptrlstelmptr; e != nullptr;) {
     Ptrlstelm* next = e == Wrkptrlstelmptr ? nullptr : e->Nextptr;

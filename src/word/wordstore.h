@@ -42,6 +42,10 @@ extern uint32_t Ptrcnt;              // slots used in the newest element
 extern Chlstref Fstfreshchlstelmptr;
 extern Chlstref Endfreshchlstelmptr;
 
+// Nodes carved out of the reserved range so far, the null node included:
+// every node whose index is below this number can be read.
+uint64_t Usednodecnt();
+
 // A fresh node block of count nodes; returns the index of its node 0. The
 // nodes' contents are undefined. Fails with the out-of-memory report.
 Chlstref Getchlstmemory(uint32_t count);

@@ -1,7 +1,8 @@
 // Fuzzes a whole run on a word and a rule text: the incremental step search
 // must name the same rule, node and predecessor as the direct scan after
 // every step (a bounded number of steps, since a run need not stop), and
-// the same steps made again in runs of several must leave the same word.
+// the same steps made again in runs of several, and by the direct scan
+// following its own rewrites, must leave the same word.
 //
 // Input: one byte choosing the block size, the rule text, a zero byte, the
 // word.
@@ -20,6 +21,7 @@
 #include "rules/ruleparser_internal.h"
 #include "rules/rules_testing.h"
 #include "word/matchsearch.h"
+#include "word/rewrite.h"
 #include "word/steploop.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
@@ -93,6 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     made += want;
   }
   word::Endsteploop();
+  if (Wordstring() != checked) std::abort();
+
+  // The same steps with the direct scan following its own rewrites in its
+  // copy of the word, as a plain interpreter loop on it would.
+  word::Resetwordstore();
+  testutil::Buildword(w, wordlen);
+  for (uint64_t k = 0; k < steps; ++k) {
+    word::Matchpos m;
+    const rules::Rule* r = word::Findstep(m);
+    if (r == nullptr) std::abort();
+    word::Rewriteoccurrence(r, m);
+    word::Followrewrite();
+  }
   if (Wordstring() != checked) std::abort();
   return 0;
 }
