@@ -234,9 +234,9 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
 // The automaton of a small rule set, state by state: "ab" ends at a state
 // that also takes the edge on c of its failure state, "b", and reports
 // rule 0 rather than rule 2 ("b"), which ends there too; every state goes
-// to the state of "\n" on a line feed. States are in the order in which
-// the rules reach them, dense ones first: with two dense states, the start
-// and the state of "\n" come first.
+// to the state of "\n" on a line feed. Dense states come first, in the
+// order in which the rules reach them; sparse ones follow breadth first:
+// with two dense states, the start and the state of "\n" come first.
 TEST_F(Steploop, AutomatonOfASmallRuleSet) {
   const std::string alldense =
       "0 rep=- depth=0: #10>5 a>1 b>3\n"
@@ -252,12 +252,12 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
       {{1024, 16384, false, 0}, alldense},
       {{1024, 16384, true, 0}, alldense},
       {{1024, 16384, true, 2},
-       "0 rep=- depth=0: #10>1 a>2 b>4\n"
-       "1 rep=3/1 depth=1: #10>1 a>2 b>4\n"
-       "2 rep=- depth=1: #10>1 a>2 b>3\n"
-       "3 rep=0/2 depth=2: #10>1 a>2 b>4 c>5\n"
-       "4 rep=2/1 depth=1: #10>1 a>2 b>4 c>5\n"
-       "5 rep=1/2 depth=2: #10>1 a>2 b>4\n"},
+       "0 rep=- depth=0: #10>1 a>2 b>3\n"
+       "1 rep=3/1 depth=1: #10>1 a>2 b>3\n"
+       "2 rep=- depth=1: #10>1 a>2 b>4\n"
+       "3 rep=2/1 depth=1: #10>1 a>2 b>3 c>5\n"
+       "4 rep=0/2 depth=2: #10>1 a>2 b>3 c>5\n"
+       "5 rep=1/2 depth=2: #10>1 a>2 b>3\n"},
   };
   for (const auto& layout : layouts) {
     word::Stepsearchtesting = layout.Settings;

@@ -29,7 +29,12 @@ namespace {
 // A table up to this size gets a column for every byte, which spares the
 // walk the lookup of the class.
 constexpr uint64_t Maxbytecolumnsbytes = uint64_t{256} << 10;
-// Dense rows take at most this much; the states beyond are sparse.
+// Dense rows take at most Densepersidebyte bytes for every byte of the
+// left sides, but never less than Mindensebytes nor more than
+// Maxdensebytes; the states beyond are sparse. Filling dense rows is most
+// of what building the automaton costs.
+constexpr uint64_t Densepersidebyte = 16;
+constexpr uint64_t Mindensebytes = uint64_t{1} << 20;
 constexpr uint64_t Maxdensebytes = uint64_t{64} << 20;
 
 // The trie while it is built: a node a state. Its children are first a
@@ -167,13 +172,15 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     for (int b = 0; b < 256; ++b) Classof[b] = static_cast<uint32_t>(b);
   }
   const uint64_t stride = Rowhead + Classcnt;
-  uint64_t dense = Maxdensebytes / (stride * 4);
+  const uint64_t densebytes =
+      std::clamp(total * Densepersidebyte, Mindensebytes, Maxdensebytes);
+  uint64_t dense = densebytes / (stride * 4);
   if (Stepsearchtesting.Densestates != 0) dense = Stepsearchtesting.Densestates;
   if (dense > nodes) dense = nodes;
   if (dense == 0) dense = 1;
 
-  // Rows follow the order in which the rules, from the first, reach the
-  // states: each left side's states mostly in a row, and those of the
+  // Dense rows follow the order in which the rules, from the first, reach
+  // the states: each left side's states mostly in a row, and those of the
   // first rules, which a step tries first, together. The states a rule
   // reaches first are the end of its path, from some depth on: sorted by
   // that rule and then by depth. touch[i] is the node reached i-th.
@@ -208,9 +215,9 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     state[n] = static_cast<uint32_t>(words);
     words += stride;
   }
-  for (uint32_t i = 0; i < nodes; ++i) {
-    const uint32_t n = touch[i];
-    if (state[n] != None) continue;
+  // Sparse rows breadth first, the order in which they are filled.
+  for (uint32_t i = dense; i < nodes; ++i) {
+    const uint32_t n = bfs[i];
     const uint32_t edges = trie[n].Childcnt;
     if (words >= None) driver::Reportoutofheap(words * 4);
     state[n] = static_cast<uint32_t>(words);
