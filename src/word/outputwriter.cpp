@@ -22,8 +22,17 @@ void Writeoutputfile() {
   const Chlstelm* nodes = Nodebase;
   uint32_t fill = 0;
   for (Chlstref p = Fstchlstelmptr; p != 0;) {
-    buf[fill++] = nodes[p].Ch;
-    p = nodes[p].Nextptr;
+    // Where the chain runs through nodes that follow one another in memory
+    // (a loaded word does), the next node is known before its link is
+    // read: the test of each link then holds up nothing.
+    for (Chlstref q = p;; ++q) {
+      buf[fill++] = nodes[q].Ch;
+      const Chlstref next = nodes[q].Nextptr;
+      if (next != q + 1 || fill == blocksize) {
+        p = next;
+        break;
+      }
+    }
     if (fill == blocksize) {
       files::BlockWrite(f, buf, fill);
       driver::Checkinoutres();
