@@ -63,9 +63,10 @@ constexpr bool Ischecksteps = false;
   W = saved;
 }
 
-// While the last rewrite's stairs go on further than this, the walk stops
-// this often to see whether its state still reaches back into the
-// rewritten part.
+// While the last rewrite's stairs go on further than Resyncgap, the walk
+// stops to see whether its state still reaches back into the rewritten
+// text: Firstresyncgap positions past the text's end, then twice as far
+// each time, up to Resyncgap apart.
 constexpr uint64_t Resyncgap = 64;
 
 // Walks on from w until a report makes a record, or until stop or the end
@@ -268,7 +269,11 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         if (w.Stair < staircnt) {
           bound = Min(bound, stairs[w.Stair].Id);
           if (stairend < stop) stop = stairend;
-          if (isresync && stop - w.Pos > Resyncgap) stop = w.Pos + Resyncgap;
+          if (isresync) {
+            const uint64_t probe = (w.Pos > base ? w.Pos : base) + w.Resyncgap;
+            if (probe < stop) stop = probe;
+            if (w.Resyncgap < Resyncgap) w.Resyncgap *= 2;
+          }
         }
       }
       if (Min(w.Lastid, emptyid) <= bound) break;

@@ -10,7 +10,8 @@
 namespace word {
 
 Walkstate W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
-               .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0};
+               .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0,
+               .Resyncgap = Firstresyncgap};
 Ringelm* Ring = nullptr;
 uint64_t Ringmask = 0;
 Record* Records = nullptr;
@@ -70,14 +71,16 @@ void Endwalkmemory() {
   Ckcnt = Ckcap = 0;
   Staircnt = 0;
   W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
-       .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0};
+       .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0,
+       .Resyncgap = Firstresyncgap};
 }
 
 void Restartwalk() {
   Ckcnt = 0;
   Pushcheckpoint(0, 0, 0);
   W = {.Pos = 0, .Nextnode = Fstchlstelmptr, .Row = 0, .Lastid = None, .Postmin = None,
-       .Reccnt = 0, .Segcnt = 1, .Globalshift = 0, .Dirtybase = 0, .Stair = Staircnt};
+       .Reccnt = 0, .Segcnt = 1, .Globalshift = 0, .Dirtybase = 0, .Stair = Staircnt,
+       .Resyncgap = Firstresyncgap};
   Segs[0] = {Neverend, 0};  // nothing is known of the word yet
 }
 

@@ -119,7 +119,12 @@ struct Walkstate {
   uint64_t Globalshift;  // added to every segment's End and to Dirtybase
   uint64_t Dirtybase;    // end of the last rewrite's right side
   uint32_t Stair;        // the stair the walk is in; Staircnt: none
+  uint32_t Resyncgap;    // how far past it the walk looks next whether its
+                         // state reaches back into the rewritten text
 };
+
+// The first such look is this far past the end of the rewritten text.
+constexpr uint32_t Firstresyncgap = 2;
 
 extern Walkstate W;
 extern Ringelm* Ring;
@@ -243,6 +248,7 @@ inline void Shiftknowledge(Walkstate& w, uint64_t s, uint32_t l, uint32_t r) {
   if (w.Postmin < Segs[w.Segcnt - 1].Bound) Segs[w.Segcnt++] = {newend - w.Globalshift, w.Postmin};
   w.Dirtybase = base - w.Globalshift;
   w.Stair = 0;
+  w.Resyncgap = Firstresyncgap;
 }
 
 // Goes back to the last checkpoint at or before pos and walks on from
