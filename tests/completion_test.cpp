@@ -86,7 +86,10 @@ std::vector<std::string> Complete(const testutil::Tempdir& dir, const std::strin
       "}\n";
   for (const Completioncase& c : Completioncases) {
     script += "offer";
-    for (const std::string& w : c.Words) script += " " + Quote(w);
+    for (const std::string& w : c.Words) {
+      script += ' ';
+      script += Quote(w);
+    }
     script += "\n";
   }
   Writefile(dir.File("driver.bash"), script);

@@ -55,7 +55,8 @@ std::string Maskbetween(std::string s, const std::string& head, const std::strin
     if (to == std::string::npos) break;
     const std::string value = s.substr(from, to - from);
     if (value.empty() || value.find_first_not_of("0123456789.") != std::string::npos) continue;
-    s.replace(from, to - from, "T");
+    s.erase(from, to - from);
+    s.insert(from, 1, 'T');
   }
   return s;
 }
