@@ -58,7 +58,7 @@ TEST(Leftindex, Cases) {
 TEST(Leftindex, MatchesPlainSearch) {
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
-    int alphabet = 1 + static_cast<int>(rng() % 4);
+    int alphabet = round % 5 == 4 ? 256 : 1 + static_cast<int>(rng() % 4);
     size_t n = 1 + rng() % 60;
     std::vector<std::string> sides;
     for (size_t k = 0; k < n; ++k) {

@@ -1,88 +1,115 @@
 #include "lint/leftindex.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lint {
 
 namespace {
 
-// A node of the trie of all left sides. Index 0 is the root, which is no
-// one's child, so 0 also stands for "no node".
-struct Node {
-  uint32_t Firstchild;
-  uint32_t Nextsibling;
-  uint32_t Fail;     // the node of the longest proper suffix that is in the trie
-  uint32_t Minrule;  // see Linkfailures
-  uint8_t Byte;      // the byte of the edge into it
+// The trie of all left sides, numbered breadth first with the children of
+// a node side by side in byte order: the children of u are the nodes
+// First[u] .. First[u + 1] - 1, and the bytes of their edges lie together
+// in Byte, so a failure link that asks a node for a child it lacks reads
+// one short run of bytes instead of chasing a list through memory. Node 0
+// is the root, which is no one's child, so 0 also stands for "no node".
+struct Trie {
+  std::vector<uint8_t> Byte;      // of the edge into the node
+  std::vector<uint32_t> First;    // one more entry than nodes
+  std::vector<uint32_t> Fail;     // the longest proper suffix in the trie
+  std::vector<uint32_t> Minrule;  // see Linkfailures
 };
 
-std::vector<Node> Nodes;
-uint32_t Rootchild[256];  // the root branches widely: its children by byte
-
-uint32_t Child(uint32_t u, uint8_t b) {
-  if (u == 0) return Rootchild[b];
-  for (uint32_t v = Nodes[u].Firstchild; v != 0; v = Nodes[v].Nextsibling) {
-    if (Nodes[v].Byte == b) return v;
+uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {
+  const uint8_t* lo = t.Byte.data() + t.First[u];
+  const uint8_t* hi = t.Byte.data() + t.First[u + 1];
+  if (hi - lo > 16) {
+    lo = std::lower_bound(lo, hi, b);
+  } else {
+    while (lo < hi && *lo < b) ++lo;
   }
-  return 0;
+  return lo < hi && *lo == b ? static_cast<uint32_t>(lo - t.Byte.data()) : 0;
 }
 
-// Adds the path of a side; returns the node where it ends. Its Minrule is
-// the first rule whose side ends there: rules come in order.
-uint32_t Addside(const Side& s, uint32_t rule) {
-  uint32_t u = 0;
-  for (uint32_t k = 0; k < s.Len; ++k) {
-    uint8_t b = s.Ptr[k];
-    uint32_t v = Child(u, b);
-    if (v == 0) {
-      v = static_cast<uint32_t>(Nodes.size());
-      Nodes.push_back({0, 0, 0, Norule, b});
-      if (u == 0) {
-        Rootchild[b] = v;
-      } else {
-        Nodes[v].Nextsibling = Nodes[u].Firstchild;
-        Nodes[u].Firstchild = v;
+// Builds the trie level by level from the sides in sorted order: the sides
+// through a node are a run of that order, and the runs of its children
+// follow one another in it. end[j] becomes the node where side j ends;
+// a node's Minrule the first rule whose side ends there.
+void Buildtrie(const std::vector<Side>& sides, uint32_t total, Trie& t, std::vector<uint32_t>& end) {
+  std::vector<uint32_t> order(sides.size());
+  for (uint32_t j = 0; j < order.size(); ++j) order[j] = j;
+  std::sort(order.begin(), order.end(), [&sides](uint32_t a, uint32_t b) {
+    const Side& x = sides[a];
+    const Side& y = sides[b];
+    int c = std::memcmp(x.Ptr, y.Ptr, std::min(x.Len, y.Len));
+    return c != 0 ? c < 0 : x.Len != y.Len ? x.Len < y.Len : a < b;
+  });
+
+  // Each level reads a byte of every side still long enough: copied in
+  // sorted order, those reads run through memory instead of jumping.
+  std::vector<uint8_t> text(total);
+  std::vector<Side> sorted(order.size());
+  for (uint32_t i = 0, at = 0; i < order.size(); ++i) {
+    const Side& x = sides[order[i]];
+    if (x.Len > 0) std::memcpy(text.data() + at, x.Ptr, x.Len);
+    sorted[i] = {text.data() + at, x.Len};
+    at += x.Len;
+  }
+
+  struct Run {
+    uint32_t Lo, Hi;  // in sorted
+  };
+  std::vector<Run> level{{0, static_cast<uint32_t>(order.size())}};
+  std::vector<Run> next;
+  t.Byte.reserve(total + 1);  // a node a byte at most
+  t.Minrule.reserve(total + 1);
+  t.First.reserve(total + 2);
+  t.Byte.push_back(0);
+  t.Minrule.push_back(Norule);
+  for (uint32_t depth = 0; !level.empty(); ++depth) {
+    next.clear();
+    for (const Run& r : level) {
+      const uint32_t u = static_cast<uint32_t>(t.First.size());
+      t.First.push_back(static_cast<uint32_t>(t.Byte.size()));
+      uint32_t i = r.Lo;
+      for (; i < r.Hi && sorted[i].Len == depth; ++i) {  // shorter sides sort first
+        end[order[i]] = u;
+        if (depth > 0) t.Minrule[u] = std::min(t.Minrule[u], order[i]);
+      }
+      while (i < r.Hi) {
+        const uint8_t b = sorted[i].Ptr[depth];
+        uint32_t k = i + 1;
+        while (k < r.Hi && sorted[k].Ptr[depth] == b) ++k;
+        t.Byte.push_back(b);
+        t.Minrule.push_back(Norule);
+        next.push_back({i, k});
+        i = k;
       }
     }
-    u = v;
+    level.swap(next);
   }
-  if (Nodes[u].Minrule == Norule) Nodes[u].Minrule = rule;
-  return u;
+  t.First.push_back(static_cast<uint32_t>(t.Byte.size()));
 }
 
-// Failure links in breadth-first order. A node's failure target is
-// shallower, so its Minrule is final when the node takes it over: Minrule
-// becomes the first rule whose side is a suffix of the node's string. Then,
-// in the same order, parents first, each node takes over its parent's: the
-// first rule whose side occurs anywhere in the node's string, since each
-// occurrence ends at some prefix of it.
-void Linkfailures() {
-  std::vector<uint32_t> queue;
-  std::vector<uint32_t> parent;  // of queue[k]
-  queue.reserve(Nodes.size());
-  parent.reserve(Nodes.size());
-  for (uint32_t b = 0; b < 256; ++b) {
-    if (Rootchild[b] != 0) {
-      queue.push_back(Rootchild[b]);
-      parent.push_back(0);
+// Failure links in breadth-first order; a node's failure target is
+// shallower, so it is done before the node. Minrule becomes the first rule
+// whose side occurs anywhere in the node's string: such an occurrence ends
+// at the node (the side is the node's string or a suffix of it, found
+// along the failure target's string) or before it (in the parent's).
+void Linkfailures(Trie& t) {
+  const uint32_t nodes = static_cast<uint32_t>(t.Byte.size());
+  t.Fail.assign(nodes, 0);
+  for (uint32_t u = 0; u < nodes; ++u) {
+    for (uint32_t v = t.First[u]; v < t.First[u + 1]; ++v) {
+      uint32_t w = 0;
+      if (u != 0) {
+        const uint8_t b = t.Byte[v];
+        uint32_t f = t.Fail[u];
+        while ((w = Child(t, f, b)) == 0 && f != 0) f = t.Fail[f];
+      }
+      t.Fail[v] = w;
+      t.Minrule[v] = std::min({t.Minrule[v], t.Minrule[u], t.Minrule[w]});
     }
-  }
-  for (size_t head = 0; head < queue.size(); ++head) {
-    uint32_t u = queue[head];
-    for (uint32_t v = Nodes[u].Firstchild; v != 0; v = Nodes[v].Nextsibling) {
-      uint8_t b = Nodes[v].Byte;
-      uint32_t f = Nodes[u].Fail;
-      uint32_t w;
-      while ((w = Child(f, b)) == 0 && f != 0) f = Nodes[f].Fail;
-      Nodes[v].Fail = w;
-      Nodes[v].Minrule = std::min(Nodes[v].Minrule, Nodes[w].Minrule);
-      queue.push_back(v);
-      parent.push_back(u);
-    }
-  }
-  for (size_t k = 0; k < queue.size(); ++k) {
-    Node& v = Nodes[queue[k]];
-    v.Minrule = std::min(v.Minrule, Nodes[parent[k]].Minrule);
   }
 }
 
@@ -99,26 +126,19 @@ std::vector<uint32_t> Findcoveringrules(const std::vector<Side>& sides) {
   // Node numbers are 32-bit; left sides of 4 GiB in all are not indexed.
   if (sides.size() >= Norule || total >= Norule) return cover;
 
-  Nodes.clear();
-  Nodes.reserve(static_cast<size_t>(total) + 1);
-  Nodes.push_back({0, 0, 0, Norule, 0});
-  std::fill(std::begin(Rootchild), std::end(Rootchild), 0u);
+  Trie t;
   std::vector<uint32_t> end(sides.size(), 0);
-  for (size_t j = 0; j < sides.size(); ++j) {
-    end[j] = Addside(sides[j], static_cast<uint32_t>(j));
-  }
-  Linkfailures();
+  Buildtrie(sides, static_cast<uint32_t>(total), t, end);
+  Linkfailures(t);
 
   // A side is a path of the trie, so the sides that occur in it are those
   // that the Minrule of its end covers, itself or an equal side included
   // (so m <= j); the empty side occurs in every side.
   for (size_t j = 0; j < sides.size(); ++j) {
-    uint32_t m = sides[j].Len > 0 ? Nodes[end[j]].Minrule : Norule;
+    uint32_t m = sides[j].Len > 0 ? t.Minrule[end[j]] : Norule;
     m = std::min(m, firstempty);
     if (m < j) cover[j] = m;
   }
-  Nodes.clear();
-  Nodes.shrink_to_fit();
   return cover;
 }
 

@@ -15,6 +15,11 @@ namespace rules {
 void Sortrules() {
   Rule* const head = Fstruleptr;
   Rule* const tail = Talruleptr;
+  // Rules are mostly written in the order they are tried: one look along
+  // the list, and nothing to move.
+  const Rule* r = head->Nextptr;
+  while (r != tail && r->Nextptr != tail && r->Prio <= r->Nextptr->Prio) r = r->Nextptr;
+  if (r == tail || r->Nextptr == tail) return;
   for (uint64_t width = 1;; width *= 2) {
     Rule* last = head;           // last record of the merged part of this pass
     Rule* rest = head->Nextptr;  // first record not yet merged in this pass
