@@ -46,25 +46,63 @@ class Steploop : public Wordtest {
   }
 };
 
+struct Smallcase {
+  std::string Word;
+  std::vector<Rulespec> Rules;
+};
+
+const Smallcase Smallcases[] = {
+    {"bbbababaabab", {{"ba", "ab", false}}},
+    {"aaab", {{"aab", "X", true}}},
+    {"abcabc", {{"bc", "", false}}},
+    {"0000000A0000000",
+     {{"A0", "1B", false}, {"A1", "1H", true}, {"B0", "0C", false}, {"B1", "1B", false},
+      {"0C0", "C01", false}, {"1C0", "C11", false}, {"0C1", "A01", false},
+      {"1C1", "A11", false}}},
+    {"111*1111", testutil::Unarymultiplication()},
+    {"xyz", {{"q", "r", false}, {"", "ab", true}}},
+    {"aaaa", {{"", "x", true}}},
+    {"ab", {{"ab", "", false}, {"", "", true}}},
+    {"abc", {}},
+    // The rewrite writes the x of an occurrence that starts on its last
+    // byte; two bytes on, the state reaches back just that far, so the
+    // walk must not take itself to be past the rewritten text. (The long
+    // rule makes the walk look for that point at all.)
+    {"zA" + std::string(20, 'y'),
+     {{"x" + std::string(10, 'y'), "!", true}, {"Q" + std::string(70, 'z'), "", false},
+      {"zA", "zx", false}}},
+    // After the first step, rule 0 is rewritten inside the walk at 0 and
+    // then at 2, where its new a begins accc: the walk has to know that
+    // this occurrence can end one byte past the text it took as changed.
+    {"Zbccc", {{"ab", "ba", false}, {"accc", "X", true}, {"Z", "aba", false}}},
+};
+
+// Step by step, each step against the direct scan.
 TEST_F(Steploop, Examples) {
-  struct Case {
-    std::string Word;
-    std::vector<Rulespec> Rules;
-  } cases[] = {
-      {"bbbababaabab", {{"ba", "ab", false}}},
-      {"aaab", {{"aab", "X", true}}},
-      {"abcabc", {{"bc", "", false}}},
-      {"0000000A0000000",
-       {{"A0", "1B", false}, {"A1", "1H", true}, {"B0", "0C", false}, {"B1", "1B", false},
-        {"0C0", "C01", false}, {"1C0", "C11", false}, {"0C1", "A01", false},
-        {"1C1", "A11", false}}},
-      {"111*1111", testutil::Unarymultiplication()},
-      {"xyz", {{"q", "r", false}, {"", "ab", true}}},
-      {"aaaa", {{"", "x", true}}},
-      {"ab", {{"ab", "", false}, {"", "", true}}},
-      {"abc", {}},
-  };
-  for (const Case& c : cases) EXPECT_GE(Compare(c.Word, c.Rules, 16, 100000, 100000), 0);
+  for (const Smallcase& c : Smallcases) {
+    EXPECT_GE(Compare(c.Word, c.Rules, 16, 100000, 100000), 0) << testutil::Escape(c.Word);
+  }
+}
+
+// In one run of many steps, which takes the paths of rule 0 rewritten
+// inside the walk, against a string model.
+TEST_F(Steploop, ExamplesInOneRun) {
+  for (const Smallcase& c : Smallcases) {
+    testutil::Resetall();
+    Setblocksize(16);
+    Loadword(c.Word);
+    Makerules(c.Rules);
+    word::Beginsteploop();
+    std::string model = c.Word;
+    bool over = false;
+    const uint64_t steps = Modelsteps(model, c.Rules, 100000, over);
+    bool ended = false;
+    EXPECT_EQ(word::Runsteploop(100000, ended), steps) << testutil::Escape(c.Word);
+    EXPECT_EQ(ended, over) << testutil::Escape(c.Word);
+    EXPECT_EQ(Dumpword(), model) << testutil::Escape(c.Word);
+    EXPECT_TRUE(word::Checksteploop()) << testutil::Escape(c.Word);
+    word::Endsteploop();
+  }
 }
 
 // A run of no steps changes nothing, also in the middle of a run.

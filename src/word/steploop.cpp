@@ -500,9 +500,9 @@ bool Checksteploop() {
   }
 
   // Segments and stairs: every unread position within the lower of its
-  // segment's bound and its stair's; ends fall and bounds rise strictly
-  // from the bottom to the top, leaving aside the segments on top that end
-  // at or before the walk.
+  // segment's bound and its stair's; ends and bounds fall strictly from
+  // the bottom to the top, leaving aside the segments on top that end at
+  // or before the walk.
   uint32_t top = w.Segcnt;
   while (top > 1 && Segs[top - 1].End + w.Globalshift <= w.Pos) --top;
   for (uint32_t i = 1; ok && i < top; ++i) {

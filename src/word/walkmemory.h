@@ -31,7 +31,7 @@
 //       W.Globalshift (modulo 2^64) and begins where segment i + 1 ends,
 //       the top one (Segcnt - 1) at W.Pos or before; for every position q
 //       in segment i, rep(q) >= Bound or an occurrence ending at q is new
-//       since the last rewrite (below). Ends fall and bounds rise strictly
+//       since the last rewrite (below). Ends and bounds fall strictly
 //       from the bottom (0) to the top, except that segments ending at or
 //       before W.Pos may stay on top until the walk drops them; the bottom
 //       one ends beyond any word.
