@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""Times tavri-lint on rule files of 100,000 rules, next to tavri reading
+the same files (parse, sort, checks and the automaton, on a one-letter
+word), so that the checker's cost can be seen beside the interpreter's.
+
+    python3 bench/lintspeed.py [--runs N] [--bin DIR]
+
+The files are generated (seeded) under bench/work/lint/:
+- dictionary: rules "w0" .. "w99999", as a dictionary rule set is written;
+- letters: random left sides of 20 to 40 letters, a third of them with
+  "#N" written inside the quotes (so 20 to 100 bytes);
+- bytes: random left sides of 20 to 40 character codes over all 256 byte
+  values, so that the trie branches as widely as it can;
+- dead: the letters file again, each side followed by one that contains it
+  (every second rule is reported, 50,000 warnings).
+Times are CPU seconds (user + system), the median of --runs runs. --bin
+names the directory of the
+built programs (default: build/ of this checkout, which must be built).
+"""
+import argparse
+import os
+import random
+import resource
+import statistics
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+WORK = os.path.join(HERE, "work", "lint")
+RULES = 100000
+
+
+def letters_side(rng):
+    out = []
+    for _ in range(rng.randrange(20, 41)):
+        out.append("#%d" % rng.randrange(256) if rng.random() < 0.3
+                   else rng.choice("abcdefghijklmnopqrstuvwxyz"))
+    return "".join(out)
+
+
+def write_files():
+    os.makedirs(WORK, exist_ok=True)
+    rng = random.Random(1)
+    files = {}
+
+    def write(name, lines):
+        path = os.path.join(WORK, name)
+        with open(path, "w") as f:
+            f.writelines(lines)
+        files[name] = path
+
+    write("dictionary", ['("w%d" => "x")\n' % i for i in range(RULES)])
+    write("letters", ['("%s" => "x")\n' % letters_side(rng) for _ in range(RULES)])
+    write("bytes", ['(%s => "x")\n' % "".join("#%d" % rng.randrange(256)
+                                              for _ in range(rng.randrange(20, 41)))
+                    for _ in range(RULES)])
+    dead = []
+    for _ in range(RULES // 2):
+        side = letters_side(rng)
+        dead.append('("%s" => "x")\n' % side)
+        dead.append('("q%sq" => "x")\n' % side)
+    write("dead", dead)
+    with open(os.path.join(WORK, "word"), "w") as f:
+        f.write("a")
+    return files
+
+
+def measure(cmd, runs):
+    times = []
+    for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        times.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
+    return statistics.median(times)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--bin", default=os.path.join(ROOT, "build"))
+    args = ap.parse_args()
+    lint = os.path.join(args.bin, "tavri-lint")
+    tavri = os.path.join(args.bin, "tavri")
+    files = write_files()
+    word = os.path.join(WORK, "word")
+    out = os.path.join(WORK, "out")
+    print("| file (100,000 rules) | size | tavri-lint | tavri |")
+    print("|---|---:|---:|---:|")
+    for name, path in files.items():
+        lt = measure([lint, "--no-caret", path], args.runs)
+        tt = measure([tavri, "-i", word, "-o", out, "-r", path], args.runs)
+        print("| %s | %.1f MB | %.3f s | %.3f s |" % (name, os.path.getsize(path) / 1e6, lt, tt),
+              flush=True)
+
+
+if __name__ == "__main__":
+    main()
