@@ -1,9 +1,11 @@
-// Building the automaton. The left sides, sorted, give a trie in one pass
-// (each shares with the one before it a prefix that is already there).
-// Breadth first, every state gets its failure state (the longest proper
-// suffix of its text that is also a state) and reports the lowest rule
-// that ends at it or at its failure state. Dense rows then take the edges
-// their own state lacks from the failure state's row, filled before.
+// Building the automaton. The left sides, sorted, give the trie level by
+// level, its nodes numbered breadth first (the sides through a node are a
+// run of the sorted order, and its children's runs follow one another in
+// that run). Breadth first, every state gets its failure state (the
+// longest proper suffix of its text that is also a state) and reports the
+// lowest rule that ends at it or at its failure state. Dense rows then
+// take the edges their own state lacks from the failure state's row,
+// filled before.
 #include "word/automaton.h"
 
 #include <algorithm>
@@ -37,17 +39,16 @@ constexpr uint64_t Densepersidebyte = 16;
 constexpr uint64_t Mindensebytes = uint64_t{1} << 20;
 constexpr uint64_t Maxdensebytes = uint64_t{64} << 20;
 
-// The trie while it is built: a node a state. Its children are first a
-// list in ascending order of their bytes; once the nodes are numbered
-// breadth first, they stand together in that order (from Firstchild on).
-// The automaton is built without looking a child up by its byte.
+// The trie while it is built: a node a state, numbered breadth first, so
+// that the passes over the nodes read them in a row. The children of a
+// node stand together in ascending order of their bytes, from Firstchild
+// on. The automaton is built without looking a child up by its byte.
 struct Trienode {
-  uint32_t Firstchild;  // 0: none (the start is no one's child)
-  uint32_t Sibling;     // next child of the same parent, 0 at the end
+  uint32_t Firstchild;  // the first child's number, when Childcnt > 0
   uint32_t Childcnt;
   uint32_t Fail;        // the row of the failure state
-  uint32_t Report;      // lowest rule number ending here, or None
-  uint32_t Leftlen;     // the length of that rule's left side
+  uint32_t Report;      // lowest rule number ending here (its side's length
+                        // is the depth), or None
   uint32_t Depth;
   uint32_t Firstrule;   // lowest rule number whose left side passes here
   uint8_t Byte;         // the byte of the edge into this node
@@ -93,72 +94,69 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   });
   if (total + 1 >= None) driver::Reportoutofheap(total);
 
-  // The trie, in one pass over the sorted sides: path[d] is the node of
-  // the previous side's first d bytes.
-  auto* trie = static_cast<Trienode*>(Allocate((total + 1) * sizeof(Trienode)));
-  auto* path = static_cast<uint32_t*>(Allocate((total + 1) * 4));
-  uint32_t rootchild[256] = {};  // the start's children by byte
-  uint32_t nodes = 1;
-  trie[0] = {0, 0, 0, 0, None, 0, 0, None, 0};
-  path[0] = 0;
-  const rules::Rule* prev = nullptr;
-  for (uint32_t k = 0; k < cnt; ++k) {
-    const uint32_t id = order[k];
-    const rules::Rule* r = rules[id];
-    uint32_t d = 0;  // bytes shared with the previous side
-    if (prev != nullptr) {
-      const uint32_t n = std::min(prev->Leftlen, r->Leftlen);
-      while (d < n && prev->Leftptr[d] == r->Leftptr[d]) ++d;
-    }
-    for (uint32_t e = 1; e <= d; ++e) {
-      if (id < trie[path[e]].Firstrule) trie[path[e]].Firstrule = id;
-    }
-    for (; d < r->Leftlen; ++d) {
-      const uint32_t parent = path[d];
-      const uint32_t node = nodes++;
-      trie[node] = {0, 0, 0, 0, None, 0, d + 1, id, r->Leftptr[d]};
-      // Sorted input: a new child comes after every child already there.
-      if (parent == 0) {
-        rootchild[r->Leftptr[d]] = node;
-      } else if (trie[parent].Firstchild == 0) {
-        trie[parent].Firstchild = node;
-      } else {
-        trie[path[d + 1]].Sibling = node;  // the previous side's child here
-      }
-      path[d + 1] = node;
-    }
-    Trienode& end = trie[path[r->Leftlen]];
-    if (id < end.Report) {
-      end.Report = id;
-      end.Leftlen = r->Leftlen;
-    }
-    prev = r;
-  }
-  std::free(path);
-  std::free(order);
+  // Each level reads a byte of every side still long enough: the sides,
+  // copied in sorted order, are read through memory in a row.
+  auto* text = static_cast<uint8_t*>(Allocate(total));
+  auto* sorted = static_cast<const uint8_t**>(Allocate(uint64_t{cnt} * sizeof(uint8_t*)));
+  auto* lens = static_cast<uint32_t*>(Allocate(uint64_t{cnt} * 4));
   {
-    uint32_t last = 0;  // the start's children as a list too
-    for (int c = 0; c < 256; ++c) {
-      const uint32_t child = rootchild[c];
-      if (child == 0) continue;
-      if (last == 0) trie[0].Firstchild = child;
-      else trie[last].Sibling = child;
-      last = child;
+    uint64_t at = 0;
+    for (uint32_t k = 0; k < cnt; ++k) {
+      const rules::Rule* r = rules[order[k]];
+      std::memcpy(text + at, r->Leftptr, r->Leftlen);
+      sorted[k] = text + at;
+      lens[k] = r->Leftlen;
+      at += r->Leftlen;
     }
   }
 
-  // Breadth first: bfs[i] is the i-th node; the children of every node
-  // stand together, from its Firstchild on.
-  auto* bfs = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
-  uint32_t tail = 0;
-  bfs[tail++] = 0;
-  for (uint32_t head = 0; head < tail; ++head) {
-    Trienode& n = trie[bfs[head]];
-    const uint32_t first = tail;
-    for (uint32_t k = n.Firstchild; k != 0; k = trie[k].Sibling) bfs[tail++] = k;
-    n.Firstchild = first;
-    n.Childcnt = tail - first;
+  // The trie, a level at a time: the nodes of a level are runs of the
+  // sorted sides (level[i].Lo up to before level[i].Hi), numbered in the
+  // order of the runs, which is that of their parents and then of their
+  // bytes. A level has at most a run a side (the start's has one).
+  struct Run {
+    uint32_t Lo, Hi;
+  };
+  auto* level = static_cast<Run*>(Allocate((uint64_t{cnt} + 1) * sizeof(Run)));
+  auto* below = static_cast<Run*>(Allocate((uint64_t{cnt} + 1) * sizeof(Run)));
+  auto* trie = static_cast<Trienode*>(Allocate((total + 1) * sizeof(Trienode)));
+  uint32_t nodes = 1;
+  uint32_t levelcnt = 1;
+  level[0] = {0, cnt};
+  trie[0] = {0, 0, 0, None, 0, None, 0};
+  for (uint32_t depth = 0, u = 0; levelcnt > 0; ++depth) {
+    uint32_t belowcnt = 0;
+    for (uint32_t i = 0; i < levelcnt; ++i, ++u) {
+      Trienode& t = trie[u];
+      uint32_t k = level[i].Lo;
+      const uint32_t hi = level[i].Hi;
+      // Shorter sides sort first, equal ones by rule number.
+      if (k < hi && lens[k] == depth && depth > 0) t.Report = order[k];
+      while (k < hi && lens[k] == depth) ++k;
+      t.Firstchild = nodes;
+      while (k < hi) {
+        const uint8_t b = sorted[k][depth];
+        uint32_t end = k + 1;
+        uint32_t first = order[k];
+        while (end < hi && sorted[end][depth] == b) {
+          if (order[end] < first) first = order[end];
+          ++end;
+        }
+        trie[nodes++] = {0, 0, 0, None, depth + 1, first, b};
+        below[belowcnt++] = {k, end};
+        k = end;
+      }
+      t.Childcnt = nodes - t.Firstchild;
+    }
+    std::swap(level, below);
+    levelcnt = belowcnt;
   }
+  std::free(level);
+  std::free(below);
+  std::free(lens);
+  std::free(sorted);
+  std::free(text);
+  std::free(order);
 
   // The layout: columns for bytes or for classes; dense rows for as many
   // states as fit, taken breadth first, so that a dense state's failure
@@ -196,28 +194,22 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
       sum += size;
     }
     touch[0] = 0;
-    // A rule's bucket holds its path from depth length - size + 1 on.
-    for (uint32_t n = 1; n < nodes; ++n) {
-      const uint32_t id = trie[n].Firstrule;
-      const uint32_t size = at[id + 1] - at[id];
-      touch[at[id] + trie[n].Depth - (rules[id]->Leftlen - size + 1)] = n;
-    }
+    // A rule's bucket holds its path from some depth on; breadth first,
+    // the nodes come by depth.
+    for (uint32_t n = 1; n < nodes; ++n) touch[at[trie[n].Firstrule]++] = n;
     std::free(at);
   }
   // Offsets: the row of every node, dense rows first.
   auto* state = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
-  std::memset(state, 0xff, uint64_t{nodes} * 4);           // None: sparse
-  for (uint32_t i = 0; i < dense; ++i) state[bfs[i]] = 0;  // dense
   uint64_t words = 0;
   for (uint32_t i = 0; i < nodes; ++i) {
     const uint32_t n = touch[i];
-    if (state[n] == None) continue;
+    if (n >= dense) continue;  // the first states breadth first are dense
     state[n] = static_cast<uint32_t>(words);
     words += stride;
   }
   // Sparse rows breadth first, the order in which they are filled.
-  for (uint32_t i = dense; i < nodes; ++i) {
-    const uint32_t n = bfs[i];
+  for (uint32_t n = static_cast<uint32_t>(dense); n < nodes; ++n) {
     const uint32_t edges = trie[n].Childcnt;
     if (words >= None) driver::Reportoutofheap(words * 4);
     state[n] = static_cast<uint32_t>(words);
@@ -234,26 +226,25 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   // failure state leads to, are filled before it. A dense row starts as a
   // copy of its failure state's; the failure state of a child on byte c is
   // where its parent's failure state goes on c.
-  for (uint32_t i = 0; i < nodes; ++i) {
-    const uint32_t n = bfs[i];
+  for (uint32_t n = 0; n < nodes; ++n) {
     const Trienode& t = trie[n];
     uint32_t* row = Table + state[n];
     row[Rowreport] = t.Report;
-    row[Rowleftlen] = t.Leftlen;
+    row[Rowleftlen] = t.Report == None ? 0 : t.Depth;
     if (n != 0 && Table[t.Fail + Rowreport] < t.Report) {  // a shorter side ends here too
       row[Rowreport] = Table[t.Fail + Rowreport];
       row[Rowleftlen] = Table[t.Fail + Rowleftlen];
     }
     row[Rowdepth] = t.Depth;
     const uint32_t first = t.Firstchild, edges = t.Childcnt;
-    if (i < dense) {
+    if (n < dense) {
       if (n == 0) {
         std::memset(row + Rowhead, 0, Classcnt * 4);
       } else {
         std::memcpy(row + Rowhead, Table + t.Fail + Rowhead, Classcnt * 4);
       }
       for (uint32_t j = first; j < first + edges; ++j) {
-        row[Rowhead + Classof[trie[bfs[j]].Byte]] = state[bfs[j]];
+        row[Rowhead + Classof[trie[j].Byte]] = state[j];
       }
     } else {
       row[Rowfail] = t.Fail;
@@ -262,17 +253,16 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
       std::memset(bytes, 0, (edges + 3) / 4 * 4);
       uint32_t* next = row + Sparsehead + (edges + 3) / 4;
       for (uint32_t e = 0; e < edges; ++e) {
-        bytes[e] = trie[bfs[first + e]].Byte;
-        next[e] = state[bfs[first + e]];
+        bytes[e] = trie[first + e].Byte;
+        next[e] = state[first + e];
       }
     }
     for (uint32_t j = first; j < first + edges; ++j) {
-      Trienode& k = trie[bfs[j]];
+      Trienode& k = trie[j];
       k.Fail = n == 0 ? 0 : Nextstate<Layout::Mixed>(Table, Densewords, t.Fail, k.Byte);
     }
   }
   std::free(state);
-  std::free(bfs);
   std::free(trie);
 }
 
