@@ -24,15 +24,20 @@ class Steploop : public Wordtest {
     Wordtest::TearDown();
   }
 
-  // Runs both searches side by side for up to maxsteps steps; returns the
-  // number of steps made, or -1 after a difference.
-  int Compare(const std::string& w, const std::vector<Rulespec>& rs, uint32_t bs,
-              int maxsteps, size_t maxlen) {
+  // A fresh word and rule list, and the loop begun on them.
+  void Startloop(const std::string& w, const std::vector<Rulespec>& rs, uint32_t bs) {
     testutil::Resetall();
     Setblocksize(bs);
     Loadword(w);
     Makerules(rs);
     word::Beginsteploop();
+  }
+
+  // Runs both searches side by side for up to maxsteps steps; returns the
+  // number of steps made, or -1 after a difference.
+  int Compare(const std::string& w, const std::vector<Rulespec>& rs, uint32_t bs,
+              int maxsteps, size_t maxlen) {
+    Startloop(w, rs, bs);
     for (int step = 0; step < maxsteps; ++step) {
       const testutil::Stepcheck c = testutil::Checkedstep(step % 3 == 1);
       if (c == testutil::Stepcheck::Differs || !word::Checksteploop()) {
@@ -88,11 +93,7 @@ TEST_F(Steploop, Examples) {
 // inside the walk, against a string model.
 TEST_F(Steploop, ExamplesInOneRun) {
   for (const Smallcase& c : Smallcases) {
-    testutil::Resetall();
-    Setblocksize(16);
-    Loadword(c.Word);
-    Makerules(c.Rules);
-    word::Beginsteploop();
+    Startloop(c.Word, c.Rules, 16);
     std::string model = c.Word;
     bool over = false;
     const uint64_t steps = Modelsteps(model, c.Rules, 100000, over);
@@ -107,11 +108,7 @@ TEST_F(Steploop, ExamplesInOneRun) {
 
 // A run of no steps changes nothing, also in the middle of a run.
 TEST_F(Steploop, NoStepsAskedNoneMade) {
-  testutil::Resetall();
-  Setblocksize(16);
-  Loadword("bba");
-  Makerules({{"ba", "ab", false}});
-  word::Beginsteploop();
+  Startloop("bba", {{"ba", "ab", false}}, 16);
   bool ended = true;
   EXPECT_EQ(word::Runsteploop(0, ended), 0u);
   EXPECT_FALSE(ended);
@@ -246,11 +243,7 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
     } cases[] = {{w, sort},
                  {std::string(60, '1') + "*" + std::string(60, '1'), testutil::Unarymultiplication()}};
     for (const Case& c : cases) {
-      testutil::Resetall();
-      Setblocksize(64);
-      Loadword(c.Word);
-      Makerules(c.Rules);
-      word::Beginsteploop();
+      Startloop(c.Word, c.Rules, 64);
       std::string model = c.Word;
       bool over = false;
       uint64_t total = 0;
@@ -299,12 +292,10 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
   };
   for (const auto& layout : layouts) {
     word::Stepsearchtesting = layout.Settings;
-    testutil::Resetall();
-    Setblocksize(16);
-    Loadword("x");
-    Makerules({{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"\n", "", false},
-               {"", "", true}});
-    word::Beginsteploop();
+    Startloop("x",
+              {{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"\n", "", false},
+               {"", "", true}},
+              16);
     EXPECT_EQ(word::Dumpautomaton(), layout.Dump)
         << "classes " << layout.Settings.Isclasscolumns << " dense states "
         << layout.Settings.Densestates;
@@ -315,12 +306,9 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
 // The consistency check fails on each kind of damage to what the loop
 // keeps, and passes again once it is undone.
 TEST_F(Steploop, CheckFindsDamage) {
-  testutil::Resetall();
-  Setblocksize(16);
-  Loadword("abcabcbacbabcbbcaab");
-  Makerules({{"cb", "bc", false}, {"ca", "ac", false}, {"ab", "ab", true}});
   word::Stepsearchtesting = {8, 16384, false, 0};
-  word::Beginsteploop();
+  Startloop("abcabcbacbabcbbcaab", {{"cb", "bc", false}, {"ca", "ac", false}, {"ab", "ab", true}},
+            16);
   bool ended = false;
   ASSERT_EQ(word::Runsteploop(4, ended), 4u);
   ASSERT_TRUE(word::Checksteploop());
