@@ -189,9 +189,10 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
 
 // Step by step through the interface for programs that watch a run: each
 // step names the rule (by its place in the list) and the position that the
-// plain model finds, also for a rule set too large for the automaton.
+// plain model finds, also for a rule set whose automaton takes blocks of
+// several megabytes (the trie and the table of a 300,000-byte side).
 TEST_F(Interpreter, StepByStepReportsRuleAndPosition) {
-  const std::string huge(70000, 'q');  // longer than the automaton takes
+  const std::string huge(300000, 'q');
   struct Case {
     std::string Word;
     std::vector<Rulespec> Rules;
