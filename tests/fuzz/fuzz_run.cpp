@@ -69,12 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   word::Stepsearchtesting = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u,
                              (data[0] & 4) != 0, data[0] & 8 ? 1u + (data[0] >> 6) : 0u};
   word::Beginsteploop();
+  // The checks after each step read the whole word: a run stops at 2000
+  // steps or 8192 nodes, so that an input takes well under a second.
   uint64_t steps = 0;
   for (; steps < 2000; ++steps) {
     const testutil::Stepcheck c = testutil::Checkedstep(steps % 3 == 1);
     if (c == testutil::Stepcheck::Differs) std::abort();  // the two searches differ
     if (c == testutil::Stepcheck::Nothing) break;
-    if (c == testutil::Stepcheck::Terminated || word::Usednodecnt() > (1u << 16)) {
+    if (c == testutil::Stepcheck::Terminated || word::Usednodecnt() > (1u << 13)) {
       ++steps;
       break;
     }
