@@ -81,4 +81,12 @@ TEST(Leftindex, WideAndDeep) {
   EXPECT_EQ(Indexed(sides), Bruteforce(sides));
 }
 
+// Sides long enough for the index to take blocks of megabytes.
+TEST(Leftindex, LongSides) {
+  const std::string a(600000, 'a');
+  const uint32_t N = lint::Norule;
+  EXPECT_EQ(Indexed({a, "c" + a + "b", a.substr(1) + "x", "b"}),
+            (std::vector<uint32_t>{N, 0, N, N}));
+}
+
 }  // namespace

@@ -1,11 +1,49 @@
 #include "lint/leftindex.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace lint {
 
 namespace {
+
+// Blocks of 4 MiB and more ask for large pages: the trie of many long
+// sides takes tens of megabytes, filled once and then read all over.
+template <class T>
+struct Pageallocator {
+  using value_type = T;
+  Pageallocator() = default;
+  template <class U>
+  Pageallocator(const Pageallocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    void* p;
+#ifdef MADV_HUGEPAGE
+    constexpr size_t Largepage = size_t{2} << 20;
+    if (bytes >= 2 * Largepage) {
+      const size_t rounded = (bytes + Largepage - 1) & ~(Largepage - 1);
+      p = std::aligned_alloc(Largepage, rounded);
+      if (p != nullptr) ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint only
+    } else {
+      p = std::malloc(bytes);
+    }
+#else
+    p = std::malloc(bytes);
+#endif
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <class U>
+  bool operator==(const Pageallocator<U>&) const { return true; }
+};
+
+template <class T>
+using Pagevector = std::vector<T, Pageallocator<T>>;
 
 // The trie of all left sides, numbered breadth first with the children of
 // a node side by side in byte order: the children of u are the nodes
@@ -14,10 +52,10 @@ namespace {
 // one short run of bytes instead of chasing a list through memory. Node 0
 // is the root, which is no one's child, so 0 also stands for "no node".
 struct Trie {
-  std::vector<uint8_t> Byte;      // of the edge into the node
-  std::vector<uint32_t> First;    // one more entry than nodes
-  std::vector<uint32_t> Fail;     // the longest proper suffix in the trie
-  std::vector<uint32_t> Minrule;  // see Linkfailures
+  Pagevector<uint8_t> Byte;      // of the edge into the node
+  Pagevector<uint32_t> First;    // one more entry than nodes
+  Pagevector<uint32_t> Fail;     // the longest proper suffix in the trie
+  Pagevector<uint32_t> Minrule;  // see Linkfailures
 };
 
 uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {
