@@ -3,47 +3,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
-#include <sys/mman.h>
+#include "driver/heap.h"
 
 namespace lint {
 
 namespace {
 
-// Blocks of 4 MiB and more ask for large pages: the trie of many long
-// sides takes tens of megabytes, filled once and then read all over.
+// The index of many long sides takes tens of megabytes, filled once and
+// then read all over: its arrays come from the heap's bulk routine, which
+// puts large blocks on large pages.
 template <class T>
-struct Pageallocator {
+struct Bulkallocator {
   using value_type = T;
-  Pageallocator() = default;
+  Bulkallocator() = default;
   template <class U>
-  Pageallocator(const Pageallocator<U>&) {}
-  T* allocate(size_t n) {
-    const size_t bytes = n * sizeof(T);
-    void* p;
-#ifdef MADV_HUGEPAGE
-    constexpr size_t Largepage = size_t{2} << 20;
-    if (bytes >= 2 * Largepage) {
-      const size_t rounded = (bytes + Largepage - 1) & ~(Largepage - 1);
-      p = std::aligned_alloc(Largepage, rounded);
-      if (p != nullptr) ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint only
-    } else {
-      p = std::malloc(bytes);
-    }
-#else
-    p = std::malloc(bytes);
-#endif
-    if (p == nullptr) throw std::bad_alloc();
-    return static_cast<T*>(p);
-  }
+  Bulkallocator(const Bulkallocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(driver::Getbulkmemory(n * sizeof(T))); }
   void deallocate(T* p, size_t) { std::free(p); }
   template <class U>
-  bool operator==(const Pageallocator<U>&) const { return true; }
+  bool operator==(const Bulkallocator<U>&) const { return true; }
 };
 
 template <class T>
-using Pagevector = std::vector<T, Pageallocator<T>>;
+using Bulkvector = std::vector<T, Bulkallocator<T>>;
 
 // The trie of all left sides, numbered breadth first with the children of
 // a node side by side in byte order: the children of u are the nodes
@@ -52,10 +35,10 @@ using Pagevector = std::vector<T, Pageallocator<T>>;
 // one short run of bytes instead of chasing a list through memory. Node 0
 // is the root, which is no one's child, so 0 also stands for "no node".
 struct Trie {
-  Pagevector<uint8_t> Byte;      // of the edge into the node
-  Pagevector<uint32_t> First;    // one more entry than nodes
-  Pagevector<uint32_t> Fail;     // the longest proper suffix in the trie
-  Pagevector<uint32_t> Minrule;  // see Linkfailures
+  Bulkvector<uint8_t> Byte;      // of the edge into the node
+  Bulkvector<uint32_t> First;    // one more entry than nodes
+  Bulkvector<uint32_t> Fail;     // the longest proper suffix in the trie
+  Bulkvector<uint32_t> Minrule;  // see Linkfailures
 };
 
 uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {

@@ -14,8 +14,6 @@
 #include <cstring>
 #include <string>
 
-#include <sys/mman.h>
-
 #include "driver/heap.h"
 #include "word/word_testing.h"
 
@@ -56,24 +54,11 @@ struct Trienode {
   uint8_t Byte;         // the byte of the edge into this node
 };
 
-// Memory that is given back with free (so never the empty block). Blocks
-// of several megabytes (the trie and the table of a large rule set) ask
-// for large pages: far fewer faults to fill them, and fewer misses of the
-// address cache when the walk reads the table.
+// Memory that is given back with free; the trie and the table of a large
+// rule set are blocks of megabytes, which go to large pages.
 void* Allocate(uint64_t bytes) {
   if (bytes > SIZE_MAX) driver::Reportoutofheap(bytes);
-#ifdef MADV_HUGEPAGE
-  constexpr uint64_t Largepage = uint64_t{2} << 20;
-  if (bytes >= 2 * Largepage) {
-    const uint64_t rounded = (bytes + Largepage - 1) & ~(Largepage - 1);
-    if (rounded > SIZE_MAX) driver::Reportoutofheap(bytes);
-    void* p = std::aligned_alloc(Largepage, static_cast<size_t>(rounded));
-    if (p == nullptr) driver::Reportoutofheap(bytes);
-    ::madvise(p, static_cast<size_t>(rounded), MADV_HUGEPAGE);  // a hint only
-    return p;
-  }
-#endif
-  return driver::Getheapmemory(bytes > 0 ? static_cast<size_t>(bytes) : 1);
+  return driver::Getbulkmemory(static_cast<size_t>(bytes));
 }
 
 }  // namespace
