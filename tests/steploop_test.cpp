@@ -262,6 +262,44 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
   }
 }
 
+// Answers that jump back and forth over a long word: rules share a long
+// prefix of a's and the lowest one that occurs lies anywhere, so the walk
+// leaves behind it stretches it has read, keeps them through rewrites of
+// every length before them, and jumps over those that hold no record.
+TEST_F(Steploop, AnswersThatJumpAbout) {
+  std::mt19937 rng(17);
+  for (const word::Stepsearchsettings& st : Longsettings) {
+    word::Stepsearchtesting = st;
+    const uint64_t ring = st.Ringsize;
+    for (int round = 0; round < 3; ++round) {
+      const size_t len = 1 + rng() % 12;
+      std::vector<std::string> tails;
+      for (char c : std::string("BCDE")) {
+        for (char d : std::string("bcde")) tails.push_back({c, d});
+      }
+      // No right side has a capital, so each step takes one away.
+      std::vector<Rulespec> rs;
+      for (const std::string& t : tails) {
+        rs.push_back({std::string(len, 'a') + t, std::string(rng() % (2 * len + 2), 'a') + "x",
+                      false});
+      }
+      std::string w;
+      for (int i = 0; i < 150; ++i) {
+        w += std::string(len + rng() % 4, 'a') + (rng() % 5 ? tails[rng() % tails.size()] : "zz");
+        w += '-';
+      }
+      ASSERT_GT(Compare(w, rs, 16, 1000000, 100000), 50) << ring << " " << len;
+      Startloop(w, rs, 64);
+      std::string model = w;
+      bool over = false, ended = false;
+      const uint64_t steps = Modelsteps(model, rs, 1000000, over);
+      ASSERT_EQ(word::Runsteploop(1000000, ended), steps) << ring << " " << len;
+      EXPECT_EQ(Dumpword(), model) << ring << " " << len;
+      EXPECT_TRUE(word::Checksteploop()) << ring << " " << len;
+    }
+  }
+}
+
 // The automaton of a small rule set, state by state: "ab" ends at a state
 // that also takes the edge on c of its failure state, "b", and reports
 // rule 0 rather than rule 2 ("b"), which ends there too; every state goes
@@ -314,6 +352,12 @@ TEST_F(Steploop, CheckFindsDamage) {
   ASSERT_TRUE(word::Checksteploop());
   ASSERT_GT(word::W.Reccnt, 0u);
   ASSERT_GT(word::Ckcnt, 1u);
+  // The bound on the reports after the last record that some report meets.
+  uint32_t* const postmin = word::W.Postmin < word::Postprior ? &word::W.Postmin : &word::Postprior;
+  ASSERT_LT(*postmin, word::None);
+  uint64_t bounded = 0;  // a checkpoint that bounds a report
+  while (bounded + 1 < word::Ckcnt && word::Checkpoints[bounded].Low == word::None) ++bounded;
+  ASSERT_LT(bounded + 1, word::Ckcnt);
   uint64_t ringentry = 0;  // one below the walk
   while (word::Ring[ringentry].Pos >= word::W.Pos) ++ringentry;
   struct Damage {
@@ -325,9 +369,10 @@ TEST_F(Steploop, CheckFindsDamage) {
       {"the last record's id", &word::W.Lastid, word::W.Lastid + 1},
       {"a record's node before", &word::Records[0].Predptr, word::Records[0].Predptr + 1},
       {"a record's state", &word::Records[0].Row, word::Records[0].Row + 1},
-      {"the bound on the reports after the last record", &word::W.Postmin, word::None - 1},
+      {"the bound on the reports after the last record", postmin, word::None - 1},
       {"the bound of the segment on top", &word::Segs[word::W.Segcnt - 1].Bound, word::None - 1},
       {"a checkpoint's node", &word::Checkpoints[1].Node, word::Checkpoints[1].Node + 1},
+      {"the bound on the reports from a checkpoint on", &word::Checkpoints[bounded].Low, word::None},
       {"a ring entry's node", &word::Ring[ringentry].Node, word::Ring[ringentry].Node + 1},
   };
   for (const Damage& d : damages) {

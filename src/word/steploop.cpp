@@ -85,25 +85,33 @@ template <Layout L>
   uint32_t found = None;
   for (;;) {
     if (pos >= nextck) {
-      Pushcheckpoint(pos, next, row);
+      Passcheckpoint(pos, next, row, w.Reccnt, lastid, postmin);
+      postmin = None;  // bounded anew from here on
       ckinterval = Ckinterval;  // doubled when they were thinned out
       nextck = pos + ckinterval;
     }
-    v.Ring[pos & v.Ringmask] = {pos, next, row};
-    row = Nextstate<L>(v.Table, v.Densewords, row, ch);
-    const uint32_t id = v.Table[row + Rowreport];
-    next = v.Nodes[next].Nextptr;
-    ++pos;
-    if (id < postmin) {
-      if (id < lastid) {
-        found = id;
-        break;
+    // Up to the next checkpoint, or to stop if that comes first.
+    const uint64_t to = stop < nextck ? stop : nextck;
+    for (;;) {
+      v.Ring[pos & v.Ringmask] = {pos, next, row};
+      row = Nextstate<L>(v.Table, v.Densewords, row, ch);
+      const uint32_t id = v.Table[row + Rowreport];
+      next = v.Nodes[next].Nextptr;
+      ++pos;
+      if (id < postmin) {
+        if (id < lastid) {
+          found = id;
+          goto out;
+        }
+        postmin = id;
       }
-      postmin = id;
+      if (next == 0 || pos >= to) break;
+      ch = v.Nodes[next].Ch;
     }
     if (next == 0 || pos >= stop) break;
     ch = v.Nodes[next].Ch;
   }
+out:
   w.Pos = pos;
   w.Nextnode = next;
   w.Row = row;
@@ -117,7 +125,8 @@ template <Layout L>
   return Walk<L>(v, w, nextck, ckinterval, stop, v.Nodes[w.Nextnode].Ch);
 }
 
-uint64_t Lastcheckpoint() { return Checkpoints[Ckcnt - 1].Pos; }
+uint64_t Lastcheckpoint() { return Lastckpos; }
+
 
 // Whether the quick loop may rewrite an occurrence of rule 0 whose rewrite
 // makes new occurrences end before dirtyend: when the segment on top, of
@@ -171,6 +180,13 @@ template <Layout L>
   uint64_t nextck = Lastcheckpoint() + ckinterval;
   const uint64_t steps = left;
   uint64_t lost = Nopos;  // the ring lost what a record needs before here
+  // The rewrites here end before topend and the walk stops there: the
+  // stretches ahead that they may reach go, and the walk meets none.
+  Dropaheadbefore(w, topend + Maxleft);
+  // The caller took the occurrence at start as the walk's last record
+  // without keeping it; the records kept say what the walk knows without it.
+  w.Lastid = w.Reccnt > 0 ? v.Records[w.Reccnt - 1].Id : None;
+  Postprior = w.Lastid;
   Last.Rule = rule0;  // every step here is one of rule 0
   Last.Ruleid = 0;
   for (;;) {
@@ -182,7 +198,7 @@ template <Layout L>
       Dropcheckpointsfrom(start);
       nextck = Lastcheckpoint() + ckinterval;
     }
-    Resumewalk(v, w, start, match, row);
+    Resumequick(v, w, start, match, row);
     if constexpr (Ischecksteps) Assertsteploop(w);
     if (--left == 0) break;
     // The walk to the next one.
@@ -202,8 +218,7 @@ template <Layout L>
         break;  // the next step
       }
       Keeprecord(v, w, id, static_cast<uint32_t>(w.Pos - start), match, pred, recrow, start);
-      w.Lastid = id;
-      w.Postmin = None;
+      Takerecord(w, id);
       if (id == 0 || w.Nextnode == 0 || w.Pos >= topend) goto leave;
       ch = v.Nodes[w.Nextnode].Ch;
     }
@@ -283,6 +298,16 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
         w.Stair = staircnt;
         break;
       }
+      // A stretch ahead that the walk read before: it jumps over it when
+      // that makes no record, and reads it otherwise.
+      if (__builtin_expect(Aheadcnt != 0, 0)) {
+        const uint64_t at = Ahead[Aheadcnt - 1].Pos + w.Globalshift;
+        if (at == w.Pos) {
+          Passahead(w);
+          continue;
+        }
+        if (at < stop) stop = at;
+      }
       if constexpr (Ischecksteps) {
         if (stop <= w.Pos) Failcheck("the segment on top has ended");
       }
@@ -306,8 +331,7 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
           fresh = false;
           break;
         }
-        w.Lastid = id;
-        w.Postmin = None;
+        Takerecord(w, id);
         fresh = true;
         freshstart = start;
         if (id == quickid && left > 0 && Isquickstart(w, start + quicklen + maxleft - 1)) {
@@ -374,8 +398,8 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
     }
 
     // The resume: the walk goes on at s.
+    Keepaheadafter(w, s, l, maxleft);
     Shiftknowledge(w, s, l, r);
-    Dropcheckpointsfrom(s);
     startnode = 0;
     Chlstref at;
     if (l > 0 && r > 0) {
@@ -493,11 +517,26 @@ bool Checksteploop() {
     ++k;
   }
   ok = ok && k == w.Reccnt && w.Lastid == low;
-  // Postmin bounds the reports after the last record.
-  ok = ok && w.Postmin >= w.Lastid;
+  // Postmin and Postprior bound the reports after the last record, from
+  // the last checkpoint on and before it.
+  ok = ok && Ckcnt >= 1 && w.Postmin >= w.Lastid && Postprior >= w.Lastid;
+  const uint64_t lastck = ok ? Checkpoints[Ckcnt - 1].Pos : 0;
+  ok = ok && lastck <= w.Pos;
   for (uint64_t q = lastend == Nopos ? 0 : lastend + 1; ok && q < w.Pos; ++q) {
-    ok = rep[q] >= w.Postmin;
+    ok = rep[q] >= (q >= lastck ? w.Postmin : Postprior);
   }
+  // The lowest report from a checkpoint on is bounded by its Low, and for
+  // the last one by the walk.
+  auto bounds = [&](uint64_t from, uint64_t to, uint32_t b) {
+    for (uint64_t q = from; q < to; ++q) {
+      if (rep[q] < b) return false;
+    }
+    return true;
+  };
+  for (uint64_t i = 0; ok && i + 1 < Ckcnt; ++i) {
+    ok = bounds(Checkpoints[i].Pos, Checkpoints[i + 1].Pos, Checkpoints[i].Low);
+  }
+  ok = ok && bounds(lastck, w.Pos, Sincecheckpoint(w));
 
   // Segments and stairs: every unread position within the lower of its
   // segment's bound and its stair's; ends and bounds fall strictly from
@@ -527,12 +566,24 @@ bool Checksteploop() {
     ok = c.Pos > Checkpoints[i - 1].Pos && c.Pos - Checkpoints[i - 1].Pos <= Ckinterval &&
          c.Pos <= n && c.Node == node[c.Pos] && c.Row == state[c.Pos];
   }
-  ok = ok && Checkpoints[Ckcnt - 1].Pos + Ckinterval >= w.Pos;
+  ok = ok && Checkpoints[Ckcnt - 1].Pos + Ckinterval >= w.Pos &&
+       Lastckpos == Checkpoints[Ckcnt - 1].Pos;
 
-  // Ring entries below the walk.
+  // Stretches ahead: beyond the walk, each right, nearer to the top.
+  for (uint64_t i = 0; ok && i < Aheadcnt; ++i) {
+    const Checkpoint& a = Ahead[i];
+    const uint64_t at = a.Pos + w.Globalshift;
+    ok = at <= n && at >= w.Pos && a.Node == node[at] && a.Row == state[at];
+    if (ok && i > 0) {
+      const uint64_t end = Ahead[i - 1].Pos + w.Globalshift;
+      ok = at < end && bounds(at, end, a.Low);
+    }
+  }
+
+  // Ring entries below the walk, from Ringfrom on.
   for (uint64_t i = 0; ok && i <= Ringmask; ++i) {
     const Ringelm& e = Ring[i];
-    if (e.Pos < w.Pos) ok = e.Node == node[e.Pos] && e.Row == state[e.Pos];
+    if (e.Pos >= Ringfrom && e.Pos < w.Pos) ok = e.Node == node[e.Pos] && e.Row == state[e.Pos];
   }
   std::free(node);
   std::free(state);

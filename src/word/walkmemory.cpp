@@ -12,13 +12,18 @@ namespace word {
 Walkstate W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
                .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0,
                .Resyncgap = Firstresyncgap};
+uint32_t Postprior = None;
+uint64_t Ringfrom = 0;
 Ringelm* Ring = nullptr;
 uint64_t Ringmask = 0;
 Record* Records = nullptr;
 Segment* Segs = nullptr;
 Checkpoint* Checkpoints = nullptr;
 uint64_t Ckcnt = 0;
+uint64_t Lastckpos = 0;
 uint64_t Ckinterval = 0;
+Checkpoint* Ahead = nullptr;
+uint64_t Aheadcnt = 0;
 Stair* Stairs = nullptr;
 uint32_t Staircnt = 0;
 
@@ -27,6 +32,18 @@ Stepsearchsettings Stepsearchtesting = Stepsearchdefaults;
 namespace {
 
 uint64_t Ckcap = 0;
+uint64_t Aheadcap = 0;
+
+uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
+
+// Doubles the room of an array of count checkpoints.
+Checkpoint* Grow(Checkpoint* old, uint64_t count, uint64_t& cap) {
+  cap *= 2;
+  auto* grown = static_cast<Checkpoint*>(driver::Getheapmemory(cap * sizeof(Checkpoint)));
+  std::memcpy(grown, old, count * sizeof(Checkpoint));
+  std::free(old);
+  return grown;
+}
 
 }  // namespace
 
@@ -37,12 +54,15 @@ void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t rin
   for (uint64_t i = 0; i < ringsize; ++i) Ring[i].Pos = Nopos;
   // Going back to a checkpoint rereads up to Ckinterval positions, which
   // refill the ring's entries back to there.
-  Ckinterval = ringsize / 2;
+  Ckinterval = ringsize / 2 < 2048 ? ringsize / 2 : 2048;
   Ckcap = 64;
   if (Ckcap > Stepsearchtesting.Ckmaxcnt) {
     Ckcap = Stepsearchtesting.Ckmaxcnt < 2 ? 2 : Stepsearchtesting.Ckmaxcnt;
   }
   Checkpoints = static_cast<Checkpoint*>(driver::Getheapmemory(Ckcap * sizeof(Checkpoint)));
+  Aheadcap = 64;
+  Ahead = static_cast<Checkpoint*>(driver::Getheapmemory(Aheadcap * sizeof(Checkpoint)));
+  Aheadcnt = 0;
   // At most a record for every rule; segments: one for every bound, which
   // rise strictly, and two more.
   Records = static_cast<Record*>(driver::Getheapmemory((uint64_t{cnt} + 1) * sizeof(Record)));
@@ -60,47 +80,120 @@ void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t rin
 void Endwalkmemory() {
   std::free(Ring);
   std::free(Checkpoints);
+  std::free(Ahead);
   std::free(Records);
   std::free(Segs);
   std::free(Stairs);
   Ring = nullptr;
   Checkpoints = nullptr;
+  Ahead = nullptr;
   Records = nullptr;
   Segs = nullptr;
   Stairs = nullptr;
   Ckcnt = Ckcap = 0;
+  Aheadcnt = Aheadcap = 0;
   Staircnt = 0;
   W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
        .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0,
        .Resyncgap = Firstresyncgap};
+  Postprior = None;
+  Ringfrom = 0;
 }
 
 void Restartwalk() {
   Ckcnt = 0;
-  Pushcheckpoint(0, 0, 0);
+  Pushcheckpoint(0, 0, 0, None);
+  Aheadcnt = 0;
   W = {.Pos = 0, .Nextnode = Fstchlstelmptr, .Row = 0, .Lastid = None, .Postmin = None,
        .Reccnt = 0, .Segcnt = 1, .Globalshift = 0, .Dirtybase = 0, .Stair = Staircnt,
        .Resyncgap = Firstresyncgap};
+  Postprior = None;
+  Ringfrom = 0;
   Segs[0] = {Neverend, 0};  // nothing is known of the word yet
 }
 
-void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row) {
+void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low) {
+  if (Ckcnt > 0) Checkpoints[Ckcnt - 1].Low = low;
   if (Ckcnt == Ckcap && Ckcap >= Stepsearchtesting.Ckmaxcnt) {
-    // Enough of them: they would cost more than the word they serve.
+    // Enough of them: they would cost more than the word they serve. Each
+    // one kept takes the stretch of the one after it.
     uint64_t kept = 0;
-    for (uint64_t i = 0; i < Ckcnt; i += 2) Checkpoints[kept++] = Checkpoints[i];
+    for (uint64_t i = 0; i < Ckcnt; i += 2) {
+      Checkpoints[kept] = Checkpoints[i];
+      if (i + 1 < Ckcnt) Checkpoints[kept].Low = Min(Checkpoints[i].Low, Checkpoints[i + 1].Low);
+      ++kept;
+    }
     Ckcnt = kept;
     Ckinterval *= 2;
   }
-  if (Ckcnt == Ckcap) {
-    uint64_t cap = Ckcap * 2;
-    auto* grown = static_cast<Checkpoint*>(driver::Getheapmemory(cap * sizeof(Checkpoint)));
-    std::memcpy(grown, Checkpoints, Ckcnt * sizeof(Checkpoint));
-    std::free(Checkpoints);
-    Checkpoints = grown;
-    Ckcap = cap;
+  if (Ckcnt == Ckcap) Checkpoints = Grow(Checkpoints, Ckcnt, Ckcap);
+  Checkpoints[Ckcnt++] = {pos, node, row, None};
+  Lastckpos = pos;
+}
+
+void Passcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t reccnt, uint32_t lastid,
+                    uint32_t postmin) {
+  Walkstate w;
+  w.Reccnt = reccnt;
+  w.Lastid = lastid;
+  w.Postmin = postmin;
+  Pushcheckpoint(pos, node, row, Sincecheckpoint(w));
+  Postprior = Min(Postprior, postmin);
+}
+
+void Checkpointhere(Walkstate& w) {
+  if (Lastckpos == w.Pos) return;
+  Pushcheckpoint(w.Pos, w.Nextnode, w.Row, Sincecheckpoint(w));
+  Postprior = Min(Postprior, w.Postmin);
+  w.Postmin = None;
+}
+
+void Keepahead(Walkstate& w, uint64_t s, uint32_t l, uint32_t maxleft) {
+  // From reach on, no occurrence overlaps the rewritten characters, and a
+  // state is the same whatever they are: it depends on maxleft characters
+  // at most.
+  const uint64_t reach = s + l + maxleft;
+  const uint64_t g = w.Globalshift;
+  Dropaheadbefore(w, reach);
+  uint64_t first = Ckcnt;
+  while (first > 1 && Checkpoints[first - 1].Pos >= reach) --first;
+  if (first < Ckcnt) {
+    // Too many of them: those furthest away go.
+    const uint64_t need = Aheadcnt + (Ckcnt - first) + 1;
+    const uint64_t most = 4 * Stepsearchtesting.Ckmaxcnt + 64;
+    if (need > most) {
+      const uint64_t drop = need - most < Aheadcnt ? need - most : Aheadcnt;
+      std::memmove(Ahead, Ahead + drop, (Aheadcnt - drop) * sizeof(Checkpoint));
+      Aheadcnt -= drop;
+    }
+    while (Aheadcnt + (Ckcnt - first) + 1 > Aheadcap) Ahead = Grow(Ahead, Aheadcnt, Aheadcap);
+    if (Aheadcnt == 0 || Ahead[Aheadcnt - 1].Pos + g != w.Pos) {
+      Ahead[Aheadcnt++] = {w.Pos - g, w.Nextnode, w.Row, 0};
+    }
+    Checkpoints[Ckcnt - 1].Low = Sincecheckpoint(w);
+    // A checkpoint where the walk stands is that end already.
+    const uint64_t last = Lastckpos == w.Pos ? Ckcnt - 1 : Ckcnt;
+    for (uint64_t i = last; i-- > first;) {
+      const Checkpoint& c = Checkpoints[i];
+      Ahead[Aheadcnt++] = {c.Pos - g, c.Node, c.Row, c.Low};
+    }
   }
-  Checkpoints[Ckcnt++] = {pos, node, row};
+  Dropcheckpointsfrom(s);
+}
+
+bool Passahead(Walkstate& w) {
+  Checkpointhere(w);
+  const Checkpoint& top = Ahead[--Aheadcnt];
+  if (Aheadcnt == 0 || top.Low < w.Lastid || w.Stair < Staircnt) return false;
+  // No record in it: the reports there only bound those after the last.
+  const Checkpoint& end = Ahead[Aheadcnt - 1];
+  w.Postmin = top.Low;
+  w.Pos = end.Pos + w.Globalshift;
+  w.Nextnode = end.Node;
+  w.Row = end.Row;
+  Ringfrom = w.Pos;
+  Checkpointhere(w);
+  return true;
 }
 
 void Lowerbound(Walkstate& w, uint64_t end, uint32_t c) {
@@ -142,7 +235,10 @@ void Gobackbefore(Walkstate& w, uint64_t pos) {
   // The records from the checkpoint on go, so the walk must not take an
   // answer before it is back where it was; the stairs begin again.
   const uint64_t was = w.Pos;
+  Ckcnt = i + 1;
+  Lastckpos = ck.Pos;
   Resumewalk(Viewwalk(), w, ck.Pos, ck.Pos == 0 ? Fstchlstelmptr : ck.Node, ck.Row);
+  w.Postmin = None;  // nothing read from the checkpoint on
   Lowerbound(w, was, 0);
   if (w.Stair < Staircnt) w.Stair = 0;
 }

@@ -23,8 +23,9 @@
 //     rule numbers fall strictly. Each names its occurrence: Start, the
 //     node there, the node before (0 at the head) and the state before.
 //  3. W.Lastid is the rule number of the last record (None without one).
-//     W.Postmin is at most rep(q) for every q after the last record and
-//     before W.Pos, and at least W.Lastid.
+//     The lower of W.Postmin and Postprior is at most rep(q) for every q
+//     after the last record and before W.Pos (see 7), and both are at
+//     least W.Lastid.
 //  4. What can end in the word from W.Pos on is bounded twice; each bound
 //     rises with the position, and so does the lower of the two:
 //     - by the segments Segs[0 .. W.Segcnt): segment i ends before End +
@@ -45,13 +46,28 @@
 //     the whole unread word: once min(W.Lastid, Emptyid) is not above it,
 //     that is the answer.
 //  5. Checkpoints[0 .. Ckcnt) stand at ascending positions, the first at
-//     the head, each at most Ckinterval after the one before, the last
-//     no more than Ckinterval before W.Pos (it may lie ahead of W.Pos after
-//     the walk went back). Each holds the node at its position (but the
-//     head's, which is read from Fstchlstelmptr) and the state before it.
-//     The walk adds one on reaching the last one's position + Ckinterval.
-//  6. An entry of the ring tagged with a position below W.Pos holds the
-//     node at that position and the state before it.
+//     the head, each at most Ckinterval after the one before, the last at
+//     W.Pos or before it and no more than Ckinterval before it. Each holds
+//     the node at its position (but the head's, which is read from
+//     Fstchlstelmptr) and the state before it. The walk adds one on
+//     reaching the last one's position + Ckinterval, and where it reaches
+//     a stretch ahead (8).
+//  6. An entry of the ring tagged with a position from Ringfrom up to
+//     W.Pos - 1 holds the node at that position and the state before it.
+//  7. Every report from a checkpoint on, up to the next, is at least its
+//     Low; from the last one on, up to W.Pos, at least Sincecheckpoint(W):
+//     W.Postmin bounds the reports after the last record from the last
+//     checkpoint on, Postprior those before it (3), and where that record
+//     ends after the checkpoint, the reports up to it are not below it.
+//  8. Ahead[0 .. Aheadcnt) are stretches of the word beyond the walk that
+//     it read before the last rewrites and that none of them reached: each
+//     begins at Pos + W.Globalshift with the node there and the state
+//     before it, and ends where the one below it begins; no report in it
+//     is below Low (the bottom one's end, and so its Low, is unknown).
+//     They begin at strictly falling positions from the bottom (0) to the
+//     top, the top one at W.Pos or after. The walk jumps over the one on
+//     top when it stands at its beginning and nothing in it can make a
+//     record.
 //
 // Why a rewrite at s leaves most of this intact: positions before s keep
 // their characters, nodes and states, so records, checkpoints and ring
@@ -93,6 +109,7 @@ struct Checkpoint {
   uint64_t Pos;
   Chlstref Node;  // node at Pos; unused at the head
   uint32_t Row;   // automaton state before Pos
+  uint32_t Low;   // no report below it up to the next checkpoint
 };
 
 struct Segment {
@@ -113,7 +130,8 @@ struct Walkstate {
   Chlstref Nextnode;     // next node to read, 0 at the end
   uint32_t Row;          // automaton state before Nextnode
   uint32_t Lastid;       // rule number of the last record
-  uint32_t Postmin;      // bound on the reports since the last record
+  uint32_t Postmin;      // bound on the reports since the last record,
+                         // from the last checkpoint on
   uint32_t Reccnt;       // records kept
   uint32_t Segcnt;       // segments of the unread word
   uint64_t Globalshift;  // added to every segment's End and to Dirtybase
@@ -122,6 +140,12 @@ struct Walkstate {
   uint32_t Resyncgap;    // how far past it the walk looks next whether its
                          // state reaches back into the rewritten text
 };
+
+// More of the walk's state, which the loops touch seldom and so do not
+// keep in registers with the rest.
+extern uint32_t Postprior;  // bound on the reports since the last record,
+                            // before the last checkpoint
+extern uint64_t Ringfrom;   // ring entries from here on are right
 
 // The first such look is this far past the end of the rewritten text.
 constexpr uint32_t Firstresyncgap = 2;
@@ -133,7 +157,10 @@ extern Record* Records;
 extern Segment* Segs;
 extern Checkpoint* Checkpoints;
 extern uint64_t Ckcnt;
+extern uint64_t Lastckpos;  // Checkpoints[Ckcnt - 1].Pos
 extern uint64_t Ckinterval;
+extern Checkpoint* Ahead;  // Pos less W.Globalshift
+extern uint64_t Aheadcnt;
 extern Stair* Stairs;
 extern uint32_t Staircnt;
 
@@ -168,16 +195,34 @@ inline uint32_t Stairbound(const Walkstate& w) {
 // Puts the walk at the head of the word, knowing nothing of it.
 void Restartwalk();
 
-// Adds a checkpoint at pos, the walk's position; beyond a number of them,
-// every other one goes and Ckinterval doubles.
-void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row);
+// Adds a checkpoint at pos, the walk's position; low bounds the reports
+// from the last checkpoint up to pos. Beyond a number of them, every other
+// one goes and Ckinterval doubles.
+void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low);
+
+// The bound on the reports from the last checkpoint up to the walk (7).
+inline uint32_t Sincecheckpoint(const Walkstate& w) {
+  const bool after = w.Reccnt > 0 && Records[w.Reccnt - 1].End >= Lastckpos;
+  return after && w.Lastid < w.Postmin ? w.Lastid : w.Postmin;
+}
+
+// The walk, with reccnt records, the last of rule lastid, and postmin its
+// Postmin, adds a checkpoint at pos as it reads on; its Postmin is to begin
+// again at None. (Not inline: the loops keep their walk in registers.)
+[[gnu::noinline]] void Passcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t reccnt,
+                                      uint32_t lastid, uint32_t postmin);
+
+// Adds a checkpoint where the walk stands (unless the last is there), as
+// the walk does when it passes a position.
+void Checkpointhere(Walkstate& w);
 
 // Where an occurrence starting at start lies: its first node, the node
 // before and the state before it, from the ring (the head needs none).
 // Returns false when the ring has lost them.
-inline bool Locate(const Walkview& v, uint64_t start, Chlstref& match, Chlstref& pred,
-                   uint32_t& row) {
-  if (__builtin_expect(start == 0, 0)) {
+inline bool Locate(const Walkview& v, uint64_t start, Chlstref& match,
+                   Chlstref& pred, uint32_t& row) {
+  if (__builtin_expect(start <= Ringfrom, 0)) {  // start - 1 < Ringfrom, or the head
+    if (start != 0) return false;                      // jumped over
     match = Fstchlstelmptr;
     pred = 0;
     row = 0;
@@ -192,6 +237,13 @@ inline bool Locate(const Walkview& v, uint64_t start, Chlstref& match, Chlstref&
   return true;
 }
 
+// The walk's record of rule id, found just now: nothing follows it yet.
+inline void Takerecord(Walkstate& w, uint32_t id) {
+  w.Lastid = id;
+  w.Postmin = None;
+  Postprior = None;
+}
+
 // Pushes a record of rule id, whose left side is len long, for an
 // occurrence at start.
 inline void Keeprecord(const Walkview& v, Walkstate& w, uint32_t id, uint32_t len,
@@ -200,22 +252,70 @@ inline void Keeprecord(const Walkview& v, Walkstate& w, uint32_t id, uint32_t le
 }
 
 // Checkpoints at pos and after go (but the head's): a rewrite at pos has
-// changed what they hold.
+// changed what they hold, or the walk goes back before them.
 inline void Dropcheckpointsfrom(uint64_t pos) {
+  if (Lastckpos < pos) return;
   while (Ckcnt > 1 && Checkpoints[Ckcnt - 1].Pos >= pos) --Ckcnt;
+  Lastckpos = Checkpoints[Ckcnt - 1].Pos;
 }
 
 // The walk goes on at position pos, at node (the node there) in state row;
-// records that end at or after pos go.
+// records that end at or after pos go, and so must the checkpoints after
+// pos.
 inline void Resumewalk(const Walkview& v, Walkstate& w, uint64_t pos, Chlstref node,
                        uint32_t row) {
   while (w.Reccnt > 0 && v.Records[w.Reccnt - 1].End >= pos) --w.Reccnt;
   w.Lastid = w.Reccnt > 0 ? v.Records[w.Reccnt - 1].Id : None;
-  w.Postmin = w.Lastid;  // reports after that record are not below it
+  // Reports before pos, after that record or before it, are not below it;
+  // what is known of those from the last checkpoint on begins again.
+  Postprior = w.Lastid;
+  w.Postmin = w.Lastid;
+  if (pos < Ringfrom) Ringfrom = pos;
   w.Pos = pos;
   w.Nextnode = node;
   w.Row = row;
 }
+
+// The same for the loop of rule 0's steps, which resumes after a record
+// it found itself: the ring reaches back there, and Postprior holds while
+// the last record stays.
+inline void Resumequick(const Walkview& v, Walkstate& w, uint64_t pos, Chlstref node,
+                        uint32_t row) {
+  if (__builtin_expect(w.Reccnt > 0 && v.Records[w.Reccnt - 1].End >= pos, 0)) {
+    do --w.Reccnt;
+    while (w.Reccnt > 0 && v.Records[w.Reccnt - 1].End >= pos);
+    w.Lastid = w.Reccnt > 0 ? v.Records[w.Reccnt - 1].Id : None;
+    Postprior = w.Lastid;  // otherwise it still holds
+  }
+  w.Postmin = w.Lastid;
+  w.Pos = pos;
+  w.Nextnode = node;
+  w.Row = row;
+}
+
+// Before the rewrite of an occurrence at s of l characters by r: the
+// checkpoints the rewrite does not reach, those that the automaton's state
+// cannot carry it to, become stretches ahead, with the walk's position as
+// the end of the last; stretches ahead that it reaches go, and so do the
+// checkpoints from s on.
+void Keepahead(Walkstate& w, uint64_t s, uint32_t l, uint32_t maxleft);
+
+// Keepahead, with its usual case inline: nothing ahead, and every
+// checkpoint before s.
+inline void Keepaheadafter(Walkstate& w, uint64_t s, uint32_t l, uint32_t maxleft) {
+  if (__builtin_expect(Aheadcnt == 0 && Lastckpos < s, 1)) return;
+  Keepahead(w, s, l, maxleft);
+}
+
+// Stretches ahead that begin before pos go.
+inline void Dropaheadbefore(const Walkstate& w, uint64_t pos) {
+  while (Aheadcnt > 0 && Ahead[Aheadcnt - 1].Pos + w.Globalshift < pos) --Aheadcnt;
+}
+
+// The walk stands at the beginning of the stretch on top: it jumps to its
+// end when no report there is below w.Lastid and the stretch has one.
+// Either way the stretch goes from the top. Returns whether it jumped.
+bool Passahead(Walkstate& w);
 
 // Every position from the walk's up to end - 1 gets the bound c, unless it
 // has a lower one: the segments take the lower of the two.
@@ -245,7 +345,8 @@ inline void Shiftknowledge(Walkstate& w, uint64_t s, uint32_t l, uint32_t r) {
   while (w.Segcnt > 1 && Segs[w.Segcnt - 1].End + w.Globalshift <= oldend) --w.Segcnt;
   w.Globalshift += uint64_t{r} - uint64_t{l};
   const uint64_t newend = oldend + (uint64_t{r} - uint64_t{l});
-  if (w.Postmin < Segs[w.Segcnt - 1].Bound) Segs[w.Segcnt++] = {newend - w.Globalshift, w.Postmin};
+  const uint32_t postmin = w.Postmin < Postprior ? w.Postmin : Postprior;
+  if (postmin < Segs[w.Segcnt - 1].Bound) Segs[w.Segcnt++] = {newend - w.Globalshift, postmin};
   w.Dirtybase = base - w.Globalshift;
   w.Stair = 0;
   w.Resyncgap = Firstresyncgap;
