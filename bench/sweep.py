@@ -226,6 +226,18 @@ def fam_prefix_shared(length):
     return b"-".join(runs), rules
 
 
+def fam_many_long(n):
+    # n left sides of 20 to 100 random letters, none of which occurs in the
+    # word, before x => y: 20 steps, in each of which the loop tries every
+    # rule on a word of 20 characters, and the automaton would be built over
+    # several megabytes of left sides for them.
+    rng = random.Random(8)
+    rules = [(bytes(rng.choice(LETTERS[:23]) for _ in range(rng.randint(20, 100))), b"z", False)
+             for _ in range(n)]
+    rules.append((b"x", b"y", False))
+    return b"x" * 20, rules
+
+
 # Sizes that are not the family's axis, set per mode below.
 _walk_longfirst_n = 100000
 _dict_plus_long_n = 65536
@@ -262,6 +274,8 @@ FAMILIES = [
      "a marker walking over N random bytes, one rule for each of 255 byte values (N)"),
     ("prefix-shared", fam_prefix_shared, [100, 1000, 10000], [100, 1000],
      "256 left sides sharing L a's, 500 runs of a's; the answer jumps about (L)"),
+    ("many-long", fam_many_long, [30000, 100000], [3000, 10000],
+     "N left sides of 20 to 100 letters that never occur, then x => y, on 20 x's (N)"),
 ]
 
 

@@ -190,7 +190,9 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
 // Step by step through the interface for programs that watch a run: each
 // step names the rule (by its place in the list) and the position that the
 // plain model finds, also for a rule set whose automaton takes blocks of
-// several megabytes (the trie and the table of a 300,000-byte side).
+// several megabytes (the trie and the table of a 300,000-byte side). Once
+// with the automaton built at once, once with the direct scan making the
+// first steps, as far as its small budget goes.
 TEST_F(Interpreter, StepByStepReportsRuleAndPosition) {
   const std::string huge(300000, 'q');
   struct Case {
@@ -203,38 +205,41 @@ TEST_F(Interpreter, StepByStepReportsRuleAndPosition) {
       {"bbbababaabab", {{huge, "", false}, {"ba", "ab", false}}},
       {"abcabc", {{"bc", "", false}, {huge, "", false}, {"", "x", true}}},
   };
-  for (const Case& c : cases) {
-    testutil::Resetall();
-    Setblocksize(16);
-    Loadword(c.Word);
-    Makerules(c.Rules);
-    word::Beginsteps();
-    std::string model = c.Word;
-    for (bool over = false; !over;) {
-      // The model's step: the first rule that occurs, where it occurs first.
-      size_t which = c.Rules.size(), at = 0;
-      for (size_t i = 0; i < c.Rules.size() && which == c.Rules.size(); ++i) {
-        at = model.find(c.Rules[i].Left);
-        if (at != std::string::npos) which = i;
+  for (const uint64_t cheap : {~uint64_t{0}, uint64_t{0}}) {
+    word::Stepsearchtesting.Cheapbuild = cheap;
+    for (const Case& c : cases) {
+      testutil::Resetall();
+      Setblocksize(16);
+      Loadword(c.Word);
+      Makerules(c.Rules);
+      word::Beginsteps();
+      std::string model = c.Word;
+      for (bool over = false; !over;) {
+        // The model's step: the first rule that occurs, where it occurs first.
+        size_t which = c.Rules.size(), at = 0;
+        for (size_t i = 0; i < c.Rules.size() && which == c.Rules.size(); ++i) {
+          at = model.find(c.Rules[i].Left);
+          if (at != std::string::npos) which = i;
+        }
+        bool ended = false;
+        const uint64_t made = word::Makesteps(1, ended);
+        word::Stepreport r;
+        const bool stepped = word::Laststep(r);
+        if (which == c.Rules.size()) {
+          EXPECT_EQ(made, 0u);
+          EXPECT_FALSE(stepped);
+          EXPECT_TRUE(ended);
+          break;
+        }
+        ASSERT_EQ(made, 1u);
+        ASSERT_TRUE(stepped);
+        EXPECT_EQ(r.Ruleid, which) << model;
+        EXPECT_EQ(r.Pos, at) << model;
+        model.replace(at, c.Rules[which].Left.size(), c.Rules[which].Right);
+        EXPECT_EQ(Dumpword(), model);
+        over = c.Rules[which].Isterm;
+        EXPECT_EQ(ended, over);
       }
-      bool ended = false;
-      const uint64_t made = word::Makesteps(1, ended);
-      word::Stepreport r;
-      const bool stepped = word::Laststep(r);
-      if (which == c.Rules.size()) {
-        EXPECT_EQ(made, 0u);
-        EXPECT_FALSE(stepped);
-        EXPECT_TRUE(ended);
-        break;
-      }
-      ASSERT_EQ(made, 1u);
-      ASSERT_TRUE(stepped);
-      EXPECT_EQ(r.Ruleid, which) << model;
-      EXPECT_EQ(r.Pos, at) << model;
-      model.replace(at, c.Rules[which].Left.size(), c.Rules[which].Right);
-      EXPECT_EQ(Dumpword(), model);
-      over = c.Rules[which].Isterm;
-      EXPECT_EQ(ended, over);
     }
   }
 }

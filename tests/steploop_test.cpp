@@ -200,7 +200,7 @@ TEST_F(Steploop, LargeAlphabetsAndLongSides) {
 // Ring sizes, checkpoint caps and column layouts for the long tests: a
 // small ring loses entries, a low cap thins the checkpoints out.
 const word::Stepsearchsettings Longsettings[] = {
-    {8, 16384, false, 0}, {64, 4, true, 0}, {1024, 16384, false, 0}, {16, 16384, true, 3}};
+    {8, 16384, false, 0, 0}, {64, 4, true, 0, 0}, {1024, 16384, false, 0, 0}, {16, 16384, true, 3, 0}};
 
 // Words much longer than the ring: the walk has to go back to checkpoints
 // for what the ring has lost.
@@ -318,9 +318,9 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
     word::Stepsearchsettings Settings;
     std::string Dump;
   } layouts[] = {
-      {{1024, 16384, false, 0}, alldense},
-      {{1024, 16384, true, 0}, alldense},
-      {{1024, 16384, true, 2},
+      {{1024, 16384, false, 0, 0}, alldense},
+      {{1024, 16384, true, 0, 0}, alldense},
+      {{1024, 16384, true, 2, 0},
        "0 rep=- depth=0: #10>1 a>2 b>3\n"
        "1 rep=3/1 depth=1: #10>1 a>2 b>3\n"
        "2 rep=- depth=1: #10>1 a>2 b>4\n"
@@ -344,7 +344,7 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
 // The consistency check fails on each kind of damage to what the loop
 // keeps, and passes again once it is undone.
 TEST_F(Steploop, CheckFindsDamage) {
-  word::Stepsearchtesting = {8, 16384, false, 0};
+  word::Stepsearchtesting = {8, 16384, false, 0, 0};
   Startloop("abcabcbacbabcbbcaab", {{"cb", "bc", false}, {"ca", "ac", false}, {"ab", "ab", true}},
             16);
   bool ended = false;

@@ -1,18 +1,112 @@
 #include "word/interpreter.h"
 
+#include "rules/rulelist.h"
+#include "word/rewrite.h"
 #include "word/steploop.h"
+#include "word/word_testing.h"
 
 // The steps themselves are made by the step loop (steploop.cpp); what a
 // step does to the word is in rewrite.cpp. The direct scan of
 // matchsearch.cpp finds the same steps one rule at a time; the tests hold
 // the step loop to it.
+//
+// The step loop first builds an automaton over all left sides, which for
+// many long ones costs far more than a few steps of the direct scan on a
+// short word. So where building it would cost much and a step of the
+// direct scan little, the run begins with the direct scan, and builds the
+// automaton only once the direct scan has done as much work as that would
+// have cost: the run never costs more than about twice what the better of
+// the two would have.
 namespace word {
 
-void Beginsteps() { Beginsteploop(); }
+namespace {
 
-uint64_t Makesteps(uint64_t maxsteps, bool& ended) { return Runsteploop(maxsteps, ended); }
+// Costs in units of about a nanosecond, as the direct scan counts its
+// work: building the automaton per byte of left side and per rule.
+constexpr uint64_t Buildperbyte = 64;
+constexpr uint64_t Buildperrule = 64;
+// The automaton is built at once when that costs less than
+// Stepsearchtesting.Cheapbuild (a millisecond or so), or when a step of the direct scan would take this share of it or more.
+constexpr uint64_t Stepsperbuild = 8;
 
-bool Laststep(Stepreport& r) { return Steploopreport(r); }
+bool Isscanning = false;  // the direct scan makes the steps for now
+uint64_t Scanbudget = 0;  // work it may still do
+Stepreport Lastscan = {nullptr, 0, 0, {0, 0}};  // its last step
+bool Islastscan = false;  // the last step was made by it
+
+// Steps of the direct scan, as Makesteps; stops early, with gaveup set,
+// once the budget is spent.
+uint64_t Scansteps(uint64_t maxsteps, bool& ended, bool& gaveup) {
+  uint64_t made = 0;
+  do {
+    Matchpos m;
+    const rules::Rule* r = Findstepwithin(m, Scanbudget, gaveup);
+    if (gaveup) break;
+    if (r == nullptr) {
+      ended = true;
+      break;
+    }
+    if (maxsteps == 0) break;
+    uint32_t id;
+    uint64_t pos;
+    Lastanswer(id, pos);
+    Rewriteoccurrence(r, m);
+    Followrewrite();
+    Lastscan = {r, id, pos, m};
+    ++made;
+    if (r->Isterm) {
+      ended = true;
+      break;
+    }
+  } while (made < maxsteps);
+  return made;
+}
+
+}  // namespace
+
+void Beginsteps() {
+  uint64_t build = 0, rulecnt = 0;
+  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
+    build += uint64_t{r->Leftlen} * Buildperbyte + Buildperrule;
+    ++rulecnt;
+  }
+  // A step of the direct scan reads the word once for each rule, at most.
+  const uint64_t most = build / Stepsperbuild / (rulecnt + 1);
+  uint64_t len = 0;
+  for (Chlstref p = Fstchlstelmptr; p != 0 && len <= most; p = Nodebase[p].Nextptr) ++len;
+  Isscanning = build >= Stepsearchtesting.Cheapbuild && len <= most;
+  Islastscan = false;
+  if (Isscanning) {
+    Scanbudget = build;
+  } else {
+    Beginsteploop();
+  }
+}
+
+uint64_t Makesteps(uint64_t maxsteps, bool& ended) {
+  ended = false;
+  Islastscan = false;
+  uint64_t made = 0;
+  if (Isscanning) {
+    bool gaveup = false;
+    made = Scansteps(maxsteps, ended, gaveup);
+    Islastscan = made > 0;
+    if (!gaveup) return made;
+    Isscanning = false;
+    Beginsteploop();  // on the word as the direct scan left it
+  }
+  const uint64_t more = Runsteploop(maxsteps - made, ended);
+  if (more > 0) Islastscan = false;
+  return made + more;
+}
+
+bool Laststep(Stepreport& r) {
+  if (Islastscan) {
+    r = Lastscan;
+    return true;
+  }
+  return Steploopreport(r);
+}
 
 void Interpret() {
   Beginsteps();

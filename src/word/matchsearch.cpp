@@ -284,21 +284,14 @@ void Setmatch(uint64_t pos, Matchpos& m) {
   }
 }
 
-}  // namespace
+// The work of searching one rule, in units of about a nanosecond: a little
+// for the rule, and the bytes it went through at a few a unit.
+constexpr uint64_t Rulework = 8;
+constexpr uint64_t Bytesperunit = 4;
 
-bool Gotmatchpos(const rules::Rule* r, Matchpos& m) {
-  Iscopykept = false;
-  Islastvalid = false;
-  Beginflat();
-  m.Matchptr = 0;
-  m.Predptr = 0;
-  const uint64_t pos = r->Leftlen == 0 ? 0 : Searchflat(r->Leftptr, r->Leftlen, 0);
-  if (pos == Nopos) return false;
-  Setmatch(pos, m);
-  return true;
-}
-
-const rules::Rule* Findstep(Matchpos& m) {
+// Findstep and Findstepwithin; budget is null for no bound.
+const rules::Rule* Scanstep(Matchpos& m, uint64_t* budget, bool& gaveup) {
+  gaveup = false;
   const bool kept = Iscopykept;
   Beginflat();
   Iscopykept = false;
@@ -316,6 +309,15 @@ const rules::Rule* Findstep(Matchpos& m) {
       uint64_t from = 0;
       if (kept && id <= Lastid && Lastpos >= len) from = Lastpos - len + 1;
       pos = Searchflat(r->Leftptr, len, from);
+      if (budget != nullptr) {
+        const uint64_t work = Rulework + ((pos == Nopos ? Flatlen : pos) - from) / Bytesperunit;
+        if (work > *budget) {
+          *budget = 0;
+          gaveup = true;
+          return nullptr;
+        }
+        *budget -= work;
+      }
       if (pos == Nopos) continue;
     }
     Setmatch(pos, m);
@@ -327,6 +329,34 @@ const rules::Rule* Findstep(Matchpos& m) {
     return r;
   }
   return nullptr;
+}
+
+}  // namespace
+
+bool Gotmatchpos(const rules::Rule* r, Matchpos& m) {
+  Iscopykept = false;
+  Islastvalid = false;
+  Beginflat();
+  m.Matchptr = 0;
+  m.Predptr = 0;
+  const uint64_t pos = r->Leftlen == 0 ? 0 : Searchflat(r->Leftptr, r->Leftlen, 0);
+  if (pos == Nopos) return false;
+  Setmatch(pos, m);
+  return true;
+}
+
+const rules::Rule* Findstep(Matchpos& m) {
+  bool gaveup;
+  return Scanstep(m, nullptr, gaveup);
+}
+
+const rules::Rule* Findstepwithin(Matchpos& m, uint64_t& budget, bool& gaveup) {
+  return Scanstep(m, &budget, gaveup);
+}
+
+void Lastanswer(uint32_t& id, uint64_t& pos) {
+  id = Lastid;
+  pos = Lastpos;
 }
 
 void Followrewrite() {

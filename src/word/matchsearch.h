@@ -38,6 +38,15 @@ bool Gotmatchpos(const rules::Rule* r, Matchpos& m);
 // which serves every rule of the step and, after Followrewrite, the next.
 const rules::Rule* Findstep(Matchpos& m);
 
+// Findstep with a bound on its work, counted in units of about a
+// nanosecond: it gives up once the work would pass budget, sets gaveup and
+// returns null. budget is lowered by the work done either way.
+const rules::Rule* Findstepwithin(Matchpos& m, uint64_t& budget, bool& gaveup);
+
+// The number in the list of the rule that the last Findstep returned, and
+// the position of its occurrence (from 0).
+void Lastanswer(uint32_t& id, uint64_t& pos);
+
 // Tells the direct scan that the occurrence that the last Findstep returned
 // has been rewritten with the rule it returned, and nothing else: the next
 // Findstep goes on with the copy, rewritten the same way.

@@ -24,8 +24,11 @@ struct Stepsearchsettings {
   bool Isclasscolumns;  // columns for classes of bytes even where a column
                         // for every byte would fit
   uint64_t Densestates;  // states with a dense row, 0 for as many as fit
+  uint64_t Cheapbuild;  // an automaton that costs less to build comes at
+                        // once; 0: the direct scan begins a run wherever
+                        // its steps cost little
 };
-constexpr Stepsearchsettings Stepsearchdefaults = {1024, 16384, false, 0};
+constexpr Stepsearchsettings Stepsearchdefaults = {1024, 16384, false, 0, uint64_t{1} << 20};
 extern Stepsearchsettings Stepsearchtesting;  // Stepsearchdefaults at start
 
 // Checks everything the step loop keeps of the word against the word: the

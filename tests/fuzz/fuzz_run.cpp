@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Small rings lose entries; class columns, a low checkpoint cap and a
   // few dense states take the other paths.
   word::Stepsearchtesting = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u,
-                             (data[0] & 4) != 0, data[0] & 8 ? 1u + (data[0] >> 6) : 0u};
+                             (data[0] & 4) != 0, data[0] & 8 ? 1u + (data[0] >> 6) : 0u,
+                             word::Stepsearchdefaults.Cheapbuild};
   word::Beginsteploop();
   // The checks after each step read the whole word: a run stops at 2000
   // steps or 8192 nodes, so that an input takes well under a second.
