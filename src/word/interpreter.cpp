@@ -26,8 +26,13 @@ namespace {
 constexpr uint64_t Buildperbyte = 64;
 constexpr uint64_t Buildperrule = 64;
 // The automaton is built at once when that costs less than
-// Stepsearchtesting.Cheapbuild (a millisecond or so), or when a step of the direct scan would take this share of it or more.
+// Stepsearchtesting.Cheapbuild (a millisecond or so), or when a step of
+// the direct scan would take an eighth of it or more.
 constexpr uint64_t Stepsperbuild = 8;
+// What a step of the direct scan costs beyond its search: keeping its copy
+// of the word in step with the rewrite, per step and per byte of the sides.
+constexpr uint64_t Followwork = 64;
+constexpr uint64_t Followperbyte = 2;
 
 bool Isscanning = false;  // the direct scan makes the steps for now
 uint64_t Scanbudget = 0;  // work it may still do
@@ -52,6 +57,8 @@ uint64_t Scansteps(uint64_t maxsteps, bool& ended, bool& gaveup) {
     Lastanswer(id, pos);
     Rewriteoccurrence(r, m);
     Followrewrite();
+    const uint64_t work = Followwork + Followperbyte * (uint64_t{r->Leftlen} + r->Rightlen);
+    Scanbudget = work < Scanbudget ? Scanbudget - work : 0;
     Lastscan = {r, id, pos, m};
     ++made;
     if (r->Isterm) {

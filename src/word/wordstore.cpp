@@ -66,7 +66,7 @@ bool Reservearena() {
 #ifdef MADV_HUGEPAGE
       // Large pages make a large word much cheaper to fault in; the first
       // part keeps small pages, so that a small word stays small.
-      constexpr uint64_t Smallpart = uint64_t{16} << 20;
+      constexpr uint64_t Smallpart = uint64_t{2} << 20;
       if (bytes > Smallpart) {
         ::madvise(Arenastart + Smallpart, static_cast<size_t>(bytes - Smallpart),
                   MADV_HUGEPAGE);
