@@ -265,13 +265,16 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
 // Answers that jump back and forth over a long word: rules share a long
 // prefix of a's and the lowest one that occurs lies anywhere, so the walk
 // leaves behind it stretches it has read, keeps them through rewrites of
-// every length before them, and jumps over those that hold no record.
+// every length before them, and jumps over those that hold no record. In
+// odd rounds each rewrite leaves an x that rule 0 walks on through the a's
+// behind it, in the loop of rule 0's own steps, up to stretches kept.
 TEST_F(Steploop, AnswersThatJumpAbout) {
   std::mt19937 rng(17);
   for (const word::Stepsearchsettings& st : Longsettings) {
     word::Stepsearchtesting = st;
     const uint64_t ring = st.Ringsize;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 6; ++round) {
+      const bool marker = round % 2 == 1;
       const size_t len = 1 + rng() % 12;
       std::vector<std::string> tails;
       for (char c : std::string("BCDE")) {
@@ -279,6 +282,7 @@ TEST_F(Steploop, AnswersThatJumpAbout) {
       }
       // No right side has a capital, so each step takes one away.
       std::vector<Rulespec> rs;
+      if (marker) rs.push_back({"xa", "ax", false});
       for (const std::string& t : tails) {
         rs.push_back({std::string(len, 'a') + t, std::string(rng() % (2 * len + 2), 'a') + "x",
                       false});
@@ -286,7 +290,7 @@ TEST_F(Steploop, AnswersThatJumpAbout) {
       std::string w;
       for (int i = 0; i < 150; ++i) {
         w += std::string(len + rng() % 4, 'a') + (rng() % 5 ? tails[rng() % tails.size()] : "zz");
-        w += '-';
+        if (!marker || rng() % 2) w += '-';
       }
       ASSERT_GT(Compare(w, rs, 16, 1000000, 100000), 50) << ring << " " << len;
       Startloop(w, rs, 64);

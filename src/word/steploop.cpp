@@ -580,7 +580,9 @@ bool Checksteploop() {
     }
   }
 
-  // Ring entries below the walk, from Ringfrom on.
+  // Ring entries below the walk, from Ringfrom on, which the walk has
+  // reached.
+  ok = ok && Ringfrom <= w.Pos;
   for (uint64_t i = 0; ok && i <= Ringmask; ++i) {
     const Ringelm& e = Ring[i];
     if (e.Pos >= Ringfrom && e.Pos < w.Pos) ok = e.Node == node[e.Pos] && e.Row == state[e.Pos];
