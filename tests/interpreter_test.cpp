@@ -258,36 +258,42 @@ TEST_F(Interpreter, LongLeftSidesAgreeWithAStringModel) {
       {{"aab", "b", false}, {"b", "aaa", false}, {never + "b", "", true}, {"", "q", true}},
   };
   const std::string words[] = {"bbbaababbbabaabbabab", "111*1111", "1101", "b"};
-  for (size_t k = 0; k < sets.size(); ++k) {
-    testutil::Resetall();
-    Setblocksize(16);
-    Loadword(words[k]);
-    Makerules(sets[k]);
-    word::Beginsteps();
-    std::string model = words[k];
-    bool over = false;
-    uint64_t total = 0;
-    while (!over && total < 100000) {
-      const uint64_t want = rng() % 3 == 0 ? 1 : 1 + rng() % 50;
-      // The rule and the position of the next step in the model.
-      size_t which = 0, at = std::string::npos;
-      while (which < sets[k].size() && (at = model.find(sets[k][which].Left)) == std::string::npos) {
-        ++which;
+  // With the automaton built at once, and as the interpreter chooses (the
+  // plain scan, on these short words).
+  for (const uint64_t cheap : {~uint64_t{0}, word::Stepsearchdefaults.Cheapbuild}) {
+    word::Stepsearchtesting.Cheapbuild = cheap;
+    for (size_t k = 0; k < sets.size(); ++k) {
+      testutil::Resetall();
+      Setblocksize(16);
+      Loadword(words[k]);
+      Makerules(sets[k]);
+      word::Beginsteps();
+      std::string model = words[k];
+      bool over = false;
+      uint64_t total = 0;
+      while (!over && total < 100000) {
+        const uint64_t want = rng() % 3 == 0 ? 1 : 1 + rng() % 50;
+        // The rule and the position of the next step in the model.
+        size_t which = 0, at = std::string::npos;
+        const std::vector<Rulespec>& set = sets[k];
+        while (which < set.size() && (at = model.find(set[which].Left)) == std::string::npos) {
+          ++which;
+        }
+        const uint64_t steps = Modelsteps(model, sets[k], want, over);
+        bool ended = false;
+        ASSERT_EQ(word::Makesteps(want, ended), steps) << k;
+        ASSERT_EQ(ended, over) << k;
+        ASSERT_EQ(Dumpword(), model) << k << " after " << total + steps;
+        total += steps;
+        word::Stepreport rep;
+        if (want == 1 && steps == 1) {
+          ASSERT_TRUE(word::Laststep(rep));
+          EXPECT_EQ(rep.Ruleid, which) << k << " after " << total;
+          EXPECT_EQ(rep.Pos, at) << k << " after " << total;
+        }
       }
-      const uint64_t steps = Modelsteps(model, sets[k], want, over);
-      bool ended = false;
-      ASSERT_EQ(word::Makesteps(want, ended), steps) << k;
-      ASSERT_EQ(ended, over) << k;
-      ASSERT_EQ(Dumpword(), model) << k << " after " << total + steps;
-      total += steps;
-      word::Stepreport rep;
-      if (want == 1 && steps == 1) {
-        ASSERT_TRUE(word::Laststep(rep));
-        EXPECT_EQ(rep.Ruleid, which) << k << " after " << total;
-        EXPECT_EQ(rep.Pos, at) << k << " after " << total;
-      }
+      EXPECT_TRUE(over) << k;
     }
-    EXPECT_TRUE(over) << k;
   }
 }
 

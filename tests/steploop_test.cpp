@@ -80,6 +80,10 @@ const Smallcase Smallcases[] = {
     // then at 2, where its new a begins accc: the walk has to know that
     // this occurrence can end one byte past the text it took as changed.
     {"Zbccc", {{"ab", "ba", false}, {"accc", "X", true}, {"Z", "aba", false}}},
+    // The rule with the empty left side is the answer without a look at
+    // the word while the word is shorter than the rules before it; then,
+    // once it is as long, the walk reads it again.
+    {"xyz", {{"cccccccc", "done", true}, {"yz", "zy", false}, {"", "c", false}}},
 };
 
 // Step by step, each step against the direct scan.
@@ -200,7 +204,10 @@ TEST_F(Steploop, LargeAlphabetsAndLongSides) {
 // Ring sizes, checkpoint caps and column layouts for the long tests: a
 // small ring loses entries, a low cap thins the checkpoints out.
 const word::Stepsearchsettings Longsettings[] = {
-    {8, 16384, false, 0, 0}, {64, 4, true, 0, 0}, {1024, 16384, false, 0, 0}, {16, 16384, true, 3, 0}};
+    {8, 16384, false, 0, 0},
+    {64, 4, true, 0, 0},
+    {1024, 16384, false, 0, 0},
+    {16, 16384, true, 3, 0}};
 
 // Words much longer than the ring: the walk has to go back to checkpoints
 // for what the ring has lost.
@@ -376,7 +383,8 @@ TEST_F(Steploop, CheckFindsDamage) {
       {"the bound on the reports after the last record", postmin, word::None - 1},
       {"the bound of the segment on top", &word::Segs[word::W.Segcnt - 1].Bound, word::None - 1},
       {"a checkpoint's node", &word::Checkpoints[1].Node, word::Checkpoints[1].Node + 1},
-      {"the bound on the reports from a checkpoint on", &word::Checkpoints[bounded].Low, word::None},
+      {"the bound on the reports from a checkpoint on", &word::Checkpoints[bounded].Low,
+       word::None},
       {"a ring entry's node", &word::Ring[ringentry].Node, word::Ring[ringentry].Node + 1},
   };
   for (const Damage& d : damages) {

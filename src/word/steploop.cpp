@@ -33,6 +33,13 @@ namespace {
 const rules::Rule** Rulebyid = nullptr;  // rules of the automaton by number
 uint32_t Emptyid = None;   // number of the first rule with an empty left side
 uint32_t Maxleft = 0;      // longest left side in the automaton
+// While the word is shorter than every left side before the rule with the
+// empty left side, that rule is the answer, wherever the walk stands: the
+// word's length at the start of the walk, and the shortest such side (0
+// when this is not looked at: without such a rule, or when the word was
+// not shorter to begin with).
+uint64_t Startlen = 0;
+uint64_t Shortbeforeempty = 0;
 Stepreport Last = {nullptr, 0, 0, {0, 0}};  // the last step made
 
 // Walks of more positions than this go on in Walklong, where the walk's
@@ -266,7 +273,7 @@ uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
     Chlstref freshmatch = 0, freshpred = 0;
     uint32_t freshrow = 0;
     uint64_t freshstart = 0;
-    for (bool known = false; !known;) {
+    for (bool known = Startlen + w.Globalshift < Shortbeforeempty; !known;) {
       while (Segs[w.Segcnt - 1].End + w.Globalshift <= w.Pos) --w.Segcnt;  // the bottom one never ends
       uint64_t stop = Segs[w.Segcnt - 1].End + w.Globalshift;
       uint32_t bound = Segs[w.Segcnt - 1].Bound;
@@ -445,6 +452,21 @@ void Beginsteploop() {
     if (r->Leftlen > Maxleft) Maxleft = r->Leftlen;
   }
   Rulebyid[cnt] = r;  // the rule with the empty left side, if any
+  Shortbeforeempty = 0;
+  if (Emptyid != None) {
+    Shortbeforeempty = ~uint64_t{0};
+    for (uint32_t id = 0; id < cnt; ++id) {
+      if (Rulebyid[id]->Leftlen < Shortbeforeempty) Shortbeforeempty = Rulebyid[id]->Leftlen;
+    }
+  }
+  // A word that is not shorter to begin with is not counted to the end: it
+  // rarely shrinks below that, and counting a large one costs a pass.
+  Startlen = 0;
+  for (Chlstref p = Fstchlstelmptr; p != 0 && Startlen < Shortbeforeempty;) {
+    ++Startlen;
+    p = Nodebase[p].Nextptr;
+  }
+  if (Startlen >= Shortbeforeempty) Shortbeforeempty = 0;
   Buildautomaton(Rulebyid, cnt);
   // The ring holds a left side and the checkpoint interval before it.
   uint64_t ringsize = Stepsearchtesting.Ringsize;
