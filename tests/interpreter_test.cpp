@@ -143,7 +143,8 @@ TEST_F(Interpreter, SurplusNodesAreReleasedInWordOrder) {
 // to five steps and now and then of up to 200. Many rule sets begin with a
 // rule whose sides have one length, which runs of several steps rewrite in
 // a loop of their own; half the rounds use a small ring, which loses
-// entries the walk needs.
+// entries the walk needs. Every third round goes through Makesteps with
+// the plain scan beginning the run, until its small budget is spent.
 TEST_F(Interpreter, AgreesWithAStringModel) {
   std::mt19937 rng(20261216);
   const std::string alphabet("ab\0\xff", 4);
@@ -173,16 +174,24 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     Loadword(model);
     Makerules(rs);
     Varysearch(round);
-    word::Beginsteploop();
+    const bool scanfirst = round % 3 == 1;
+    if (scanfirst) {
+      word::Stepsearchtesting.Cheapbuild = 0;
+      word::Beginsteps();
+    } else {
+      word::Beginsteploop();
+    }
     bool over = false;
     for (int run = 0; run < 60 && !over && model.size() <= 2000; ++run) {
       const uint64_t want = 1 + rng() % (rng() % 4 == 0 ? 200 : 5);
       const uint64_t steps = Modelsteps(model, rs, want, over);
       bool ended = false;
-      ASSERT_EQ(word::Runsteploop(want, ended), steps) << "round " << round;
+      ASSERT_EQ(scanfirst ? word::Makesteps(want, ended) : word::Runsteploop(want, ended), steps)
+          << "round " << round;
       ASSERT_EQ(ended, over) << "round " << round;
       ASSERT_EQ(Dumpword(), model) << "round " << round << " run " << run;
-      ASSERT_TRUE(word::Checksteploop()) << "round " << round << " run " << run;
+      ASSERT_TRUE(word::Isplainscanning() || word::Checksteploop())
+          << "round " << round << " run " << run;
     }
   }
 }

@@ -67,11 +67,11 @@ class Wordtest : public ::testing::Test {
   // Settings of the step search for a round of a differential test: small
   // rings lose entries, classes of bytes take the other column layout, a
   // low cap keeps thinning the checkpoints out, few dense states leave the
-  // others sparse, and a run may begin with the direct scan.
+  // others sparse.
   static void Varysearch(uint32_t round) {
     word::Stepsearchtesting = {round % 2 ? 8u : 1024u, round % 3 == 0 ? 4u : 16384u,
                                round % 5 < 2, round % 7 < 2 ? 1u + round % 4 : 0u,
-                               round % 3 == 1 ? 0u : word::Stepsearchdefaults.Cheapbuild};
+                               word::Stepsearchdefaults.Cheapbuild};
   }
 
   void Setblocksize(uint32_t n) { driver::Settings.Chbufelmnum = n; }

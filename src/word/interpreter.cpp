@@ -115,6 +115,8 @@ bool Laststep(Stepreport& r) {
   return Steploopreport(r);
 }
 
+bool Isplainscanning() { return Isscanning; }
+
 void Interpret() {
   Beginsteps();
   bool ended = false;

@@ -35,6 +35,10 @@ extern Stepsearchsettings Stepsearchtesting;  // Stepsearchdefaults at start
 // walk's position, the records, segments, checkpoints and ring entries.
 bool Checksteploop();
 
+// Whether the plain scan still makes the interpreter's steps (the step
+// loop has not begun).
+bool Isplainscanning();
+
 // Releases what Beginsteploop allocated.
 void Endsteploop();
 
