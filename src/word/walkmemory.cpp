@@ -53,7 +53,9 @@ void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t rin
   Ringmask = ringsize - 1;
   for (uint64_t i = 0; i < ringsize; ++i) Ring[i].Pos = Nopos;
   // Going back to a checkpoint rereads up to Ckinterval positions, which
-  // refill the ring's entries back to there.
+  // refill the ring's entries back to there; a stretch kept beyond a
+  // rewrite is as long, and the walk reads one whole where it cannot jump
+  // over it: so no longer than 2048 positions either.
   Ckinterval = ringsize / 2 < 2048 ? ringsize / 2 : 2048;
   Ckcap = 64;
   if (Ckcap > Stepsearchtesting.Ckmaxcnt) {
@@ -133,11 +135,7 @@ void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low) {
 
 void Passcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t reccnt, uint32_t lastid,
                     uint32_t postmin) {
-  Walkstate w;
-  w.Reccnt = reccnt;
-  w.Lastid = lastid;
-  w.Postmin = postmin;
-  Pushcheckpoint(pos, node, row, Sincecheckpoint(w));
+  Pushcheckpoint(pos, node, row, Sincecheckpoint(reccnt, lastid, postmin));
   Postprior = Min(Postprior, postmin);
 }
 
@@ -235,7 +233,7 @@ void Gobackbefore(Walkstate& w, uint64_t pos) {
   // The records from the checkpoint on go, so the walk must not take an
   // answer before it is back where it was; the stairs begin again.
   const uint64_t was = w.Pos;
-  Ckcnt = i + 1;
+  Ckcnt = i + 1;  // the walk passes the positions of those after it again
   Lastckpos = ck.Pos;
   Resumewalk(Viewwalk(), w, ck.Pos, ck.Pos == 0 ? Fstchlstelmptr : ck.Node, ck.Row);
   w.Postmin = None;  // nothing read from the checkpoint on

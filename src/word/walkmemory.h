@@ -200,10 +200,14 @@ void Restartwalk();
 // one goes and Ckinterval doubles.
 void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low);
 
-// The bound on the reports from the last checkpoint up to the walk (7).
+// The bound on the reports from the last checkpoint up to the walk (7), for
+// a walk with reccnt records, the last of rule lastid, and Postmin postmin.
+inline uint32_t Sincecheckpoint(uint32_t reccnt, uint32_t lastid, uint32_t postmin) {
+  const bool after = reccnt > 0 && Records[reccnt - 1].End >= Lastckpos;
+  return after && lastid < postmin ? lastid : postmin;
+}
 inline uint32_t Sincecheckpoint(const Walkstate& w) {
-  const bool after = w.Reccnt > 0 && Records[w.Reccnt - 1].End >= Lastckpos;
-  return after && w.Lastid < w.Postmin ? w.Lastid : w.Postmin;
+  return Sincecheckpoint(w.Reccnt, w.Lastid, w.Postmin);
 }
 
 // The walk, with reccnt records, the last of rule lastid, and postmin its
@@ -219,10 +223,12 @@ void Checkpointhere(Walkstate& w);
 // Where an occurrence starting at start lies: its first node, the node
 // before and the state before it, from the ring (the head needs none).
 // Returns false when the ring has lost them.
-inline bool Locate(const Walkview& v, uint64_t start, Chlstref& match,
-                   Chlstref& pred, uint32_t& row) {
-  if (__builtin_expect(start <= Ringfrom, 0)) {  // start - 1 < Ringfrom, or the head
-    if (start != 0) return false;                      // jumped over
+inline bool Locate(const Walkview& v, uint64_t start, Chlstref& match, Chlstref& pred,
+                   uint32_t& row) {
+  // start - 1 < Ringfrom: the walk jumped over those entries (or start is
+  // the head).
+  if (__builtin_expect(start <= Ringfrom, 0)) {
+    if (start != 0) return false;
     match = Fstchlstelmptr;
     pred = 0;
     row = 0;
@@ -293,11 +299,11 @@ inline void Resumequick(const Walkview& v, Walkstate& w, uint64_t pos, Chlstref 
   w.Row = row;
 }
 
-// Before the rewrite of an occurrence at s of l characters by r: the
-// checkpoints the rewrite does not reach, those that the automaton's state
-// cannot carry it to, become stretches ahead, with the walk's position as
-// the end of the last; stretches ahead that it reaches go, and so do the
-// checkpoints from s on.
+// Before the rewrite of an occurrence at s of l characters: the checkpoints
+// from s + l + maxleft on, which neither an occurrence nor the automaton's
+// state reaches back from into the rewritten text, become stretches ahead,
+// the last one ending where the walk stands; stretches ahead before that
+// point go, and so do the checkpoints from s on.
 void Keepahead(Walkstate& w, uint64_t s, uint32_t l, uint32_t maxleft);
 
 // Keepahead, with its usual case inline: nothing ahead, and every
