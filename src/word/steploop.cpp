@@ -134,7 +134,6 @@ template <Layout L>
 
 uint64_t Lastcheckpoint() { return Lastckpos; }
 
-
 // Whether the quick loop may rewrite an occurrence of rule 0 whose rewrite
 // makes new occurrences end before dirtyend: when the segment on top, of
 // bound 0, reaches that far. When the last rewrite's stairs are of bound 0
