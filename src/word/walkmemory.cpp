@@ -141,8 +141,7 @@ void Passcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t reccnt, 
 
 void Checkpointhere(Walkstate& w) {
   if (Lastckpos == w.Pos) return;
-  Pushcheckpoint(w.Pos, w.Nextnode, w.Row, Sincecheckpoint(w));
-  Postprior = Min(Postprior, w.Postmin);
+  Passcheckpoint(w.Pos, w.Nextnode, w.Row, w.Reccnt, w.Lastid, w.Postmin);
   w.Postmin = None;
 }
 
@@ -233,8 +232,7 @@ void Gobackbefore(Walkstate& w, uint64_t pos) {
   // The records from the checkpoint on go, so the walk must not take an
   // answer before it is back where it was; the stairs begin again.
   const uint64_t was = w.Pos;
-  Ckcnt = i + 1;  // the walk passes the positions of those after it again
-  Lastckpos = ck.Pos;
+  Dropcheckpointsfrom(ck.Pos + 1);  // the walk passes their positions again
   Resumewalk(Viewwalk(), w, ck.Pos, ck.Pos == 0 ? Fstchlstelmptr : ck.Node, ck.Row);
   w.Postmin = None;  // nothing read from the checkpoint on
   Lowerbound(w, was, 0);
