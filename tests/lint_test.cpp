@@ -449,30 +449,6 @@ TEST_F(Lint, Jsonlines) {
             "same left side\"}\n");
 }
 
-TEST(Lintreport, Jsonstrings) {
-  struct Row {
-    std::string In;
-    std::string Out;
-  } rows[] = {
-      {"plain", "plain"},
-      {"a\"b\\c/", "a\\\"b\\\\c/"},
-      {std::string("\b\f\n\r\t\x01\x1f\x7f", 8), "\\b\\f\\n\\r\\t\\u0001\\u001f\x7f"},
-      {std::string("\0", 1), "\\u0000"},
-      {"\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80"},
-      {"\xff", "\\ufffd"},
-      {"a\xe2\x82", "a\\ufffd\\ufffd"},           // cut short
-      {"\xc0\x80", "\\ufffd\\ufffd"},             // overlong
-      {"\xed\xa0\x80", "\\ufffd\\ufffd\\ufffd"},  // a surrogate
-      {"\xf4\x90\x80\x80", "\\ufffd\\ufffd\\ufffd\\ufffd"},  // above U+10FFFF
-      {"\x80z", "\\ufffdz"},
-  };
-  for (const Row& r : rows) {
-    std::string out;
-    lint::Appendjsonstring(out, r.In.data(), r.In.size());
-    EXPECT_EQ(out, r.Out) << testutil::Escape(r.In);
-  }
-}
-
 TEST_F(Lint, Places) {
   testutil::Loadedtext text("ab\ncd\r\nef\rg\n\r\n");
   struct Row {
@@ -481,7 +457,7 @@ TEST_F(Lint, Places) {
   } rows[] = {{0, 1, 1}, {2, 1, 3}, {3, 2, 1}, {5, 2, 3}, {6, 2, 4}, {7, 3, 1},
               {9, 3, 3}, {10, 4, 1}, {11, 4, 2}, {12, 5, 1}, {13, 5, 2}, {14, 6, 1}};
   for (const Row& r : rows) {
-    lint::Place p = lint::Placeof(r.Ofs);
+    rules::Textplace p = lint::Placeof(r.Ofs);
     EXPECT_EQ(p.Line, r.Line) << r.Ofs;
     EXPECT_EQ(p.Column, r.Column) << r.Ofs;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "jsoncheck.h"
 #include "lint/lintsettings.h"
 #include "testutil.h"
 
@@ -238,6 +239,19 @@ TEST_F(Lintrun, Jsonlines) {
             "\"message\":\"expected `$`, a priority (`p` and digits, lower case) or the left "
             "side (`\\\"` or `#`)\"}\n");
   EXPECT_EQ(r.Status, 2);
+}
+
+// The file's name comes back from the JSON byte for byte, whatever its
+// bytes are.
+TEST_F(Lintrun, JsonNamesGiveBackEveryByte) {
+  const std::string name = "r\xce\xb1\xff\x01\\";
+  Writefile(F(name), "(\"a\" => \"b\")(\"a\" => \"c\")");
+  Runresult r = Run({"--json", name});
+  EXPECT_EQ(r.Status, 1);
+  std::string got;
+  ASSERT_TRUE(jsoncheck::Stringfield(r.Out, "file", got)) << r.Out;
+  EXPECT_EQ(got, name);
+  EXPECT_EQ(r.Out.rfind("{\"file\":\"r\\u00ce\\u00b1\\u00ff\\u0001\\\\\",", 0), 0u) << r.Out;
 }
 
 TEST_F(Lintrun, Screens) {

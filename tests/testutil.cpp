@@ -14,7 +14,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "driver/driver_testing.h"
+#include "jsoncheck.h"
 #include "rules/rules_testing.h"
 #include "trace/traceoptions.h"
 #include "word/word_testing.h"
@@ -77,6 +80,10 @@ Runresult Runprogram(const std::string& path, const std::vector<std::string>& ar
     if (opt.Stderr == Stderrkind::Closed) ::close(2);
     else ::dup2(errpipe[1], 2);
     for (int fd = 3; fd < 64; ++fd) ::close(fd);
+    // The programs' defaults follow the locale: runs see the one asked for.
+    ::unsetenv("LANG");
+    ::unsetenv("LC_CTYPE");
+    ::setenv("LC_ALL", opt.Locale.c_str(), 1);
     ::execv(path.c_str(), argv.data());
     ::_exit(126);
   }
@@ -132,14 +139,44 @@ Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt) 
   return Runprogram(binary != nullptr ? binary : TAVRI_BINARY, args, opt);
 }
 
+namespace {
+
+bool Isjsonrun(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a == "--json") return true;
+  }
+  return false;
+}
+
+// Every line of a JSON output must be JSON: a test that runs a program
+// with --json fails when one is not.
+void Checkjsonlines(const std::string& text, const std::vector<std::string>& args) {
+  std::string why;
+  if (!jsoncheck::Arejsonlines(text, why)) {
+    std::string run;
+    for (const std::string& a : args) run += " " + Escape(a);
+    ADD_FAILURE() << "a line of the JSON output of" << run << " is not JSON: " << why;
+  }
+}
+
+}  // namespace
+
 Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt) {
-  return Runprogram(TAVRI_LINT_BINARY, args, opt);
+  Runresult r = Runprogram(TAVRI_LINT_BINARY, args, opt);
+  if (Isjsonrun(args)) Checkjsonlines(r.Out, args);
+  return r;
 }
 
 Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& opt) {
   // TAVRI_TRACE_BIN names another build of the program to test.
   const char* binary = std::getenv("TAVRI_TRACE_BIN");
-  return Runprogram(binary != nullptr ? binary : TAVRI_TRACE_BINARY, args, opt);
+  Runresult r = Runprogram(binary != nullptr ? binary : TAVRI_TRACE_BINARY, args, opt);
+  // A run that ends (0), stops at the limit (3) or at a loop (4) writes
+  // JSON Lines only; the report of an error that ends a run is text.
+  if (Isjsonrun(args) && (r.Status == 0 || r.Status == 3 || r.Status == 4)) {
+    Checkjsonlines(r.Err, args);
+  }
+  return r;
 }
 
 void Resetall() {

@@ -35,6 +35,7 @@ struct Runoptions {
   Stdoutkind Stdout = Stdoutkind::Pipe;
   Stderrkind Stderr = Stderrkind::Pipe;
   std::string Argv0 = "tavri";    // the invocation name
+  std::string Locale = "C";       // LC_ALL of the run (LANG and LC_CTYPE unset)
 };
 
 struct Runresult {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "jsoncheck.h"
 #include "testutil.h"
 
 namespace {
@@ -82,8 +83,8 @@ TEST_F(Tracebox, TraceLineByLine) {
   EXPECT_EQ(r.Out, "");
   EXPECT_EQ(r.Err,
             "step 0: bab#1\n"
-            "step 1: rule 1 at 2:1 (p0 \"ba\" => \"ab\") pos 0: [ab]b#1\n"
-            "step 2: rule 2 at 3:4 (p9 $ #1 => \"#\" #10) pos 3: abb[#35#10]\n");
+            "step 1: rule at 2:1 (p0 \"ba\" => \"ab\") pos 0: [ab]b#1\n"
+            "step 2: rule at 3:4 (p9 $ #1 => \"#\" #10) pos 3: abb[#35#10]\n");
   EXPECT_EQ(Readfile(F("output")), "abb#\n");
 }
 
@@ -93,15 +94,15 @@ TEST_F(Tracebox, TraceWindow) {
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(r.Err,
             "step 0: xxxxxxxxxxxxx...\n"
-            "step 1: rule 1 at 1:1 (p0 \"ba\" => \"ab\") pos 20: ...xxx[ab]yyy...\n");
+            "step 1: rule at 1:1 (p0 \"ba\" => \"ab\") pos 20: ...xxx[ab]yyy...\n");
   // The default is 72 columns: this word fits; --width 0 is all of it.
   r = Runon(word, "(\"ba\" => \"ab\")", {"-t"});
-  EXPECT_EQ(Lines(r.Err).at(1), "step 1: rule 1 at 1:1 (p0 \"ba\" => \"ab\") pos 20: " +
+  EXPECT_EQ(Lines(r.Err).at(1), "step 1: rule at 1:1 (p0 \"ba\" => \"ab\") pos 20: " +
                                     std::string(20, 'x') + "[ab]" + std::string(20, 'y'));
   const std::string longword = std::string(100, 'x') + "ba";
   r = Runon(longword, "(\"ba\" => \"ab\")", {"-t", "--width", "0"});
   EXPECT_EQ(Lines(r.Err).at(1),
-            "step 1: rule 1 at 1:1 (p0 \"ba\" => \"ab\") pos 100: " + std::string(100, 'x') + "[ab]");
+            "step 1: rule at 1:1 (p0 \"ba\" => \"ab\") pos 100: " + std::string(100, 'x') + "[ab]");
   r = Runon(longword, "(\"ba\" => \"ab\")", {"-t"});
   const std::string line = Lines(r.Err).at(1);
   const std::string shown = line.substr(line.find("pos 100: ") + 9);
@@ -138,6 +139,39 @@ TEST_F(Tracebox, JsonLines) {
   EXPECT_EQ(Lines(Run({"--json", "-t"}).Err).back().rfind("{\"step\":2,", 0), 0u);
 }
 
+// A run stopped by the limit or the loop guard ends its JSON Lines with a
+// JSON object that says so, after the statistics.
+TEST_F(Tracebox, JsonStopLines) {
+  Runresult r = Runon("a", "(\"a\" => \"aa\")", {"--json", "-l", "3"});
+  EXPECT_EQ(r.Status, 3);
+  EXPECT_EQ(Lines(r.Err).size(), 6u);
+  EXPECT_EQ(Lines(r.Err).back(), "{\"stopped\":\"limit\",\"steps\":3}");
+  r = Runon("a", "(\"a\" => \"b\")(\"b\" => \"a\")", {"--json", "-s", "--loops"});
+  EXPECT_EQ(r.Status, 4);
+  EXPECT_EQ(Lines(r.Err).size(), 2u);
+  EXPECT_EQ(Lines(r.Err).back(), "{\"stopped\":\"loop\",\"steps\":2,\"loopfrom\":0,\"loopto\":2}");
+}
+
+// Every byte of the word and of the rules comes back from the JSON
+// strings, each code point read as the byte of the same number.
+TEST_F(Tracebox, JsonStringsGiveBackEveryByte) {
+  std::string word;
+  for (int c = 0; c < 256; ++c) word += static_cast<char>(c);
+  Writefile(F("input"), word);
+  Writefile(F("rules"), "(#0 #255 #128 \"\\\" #34 => #206 #177 #10)\n");
+  Runresult r = Run({"--json", "-t", "-s", "--width", "0", "-o", "out"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  const std::vector<std::string> lines = Lines(r.Err);
+  ASSERT_EQ(lines.size(), 2u);
+  std::string got;
+  ASSERT_TRUE(jsoncheck::Stringfield(lines[0], "word", got)) << lines[0];
+  EXPECT_EQ(got, word);
+  ASSERT_TRUE(jsoncheck::Stringfield(lines[1], "left", got)) << lines[1];
+  EXPECT_EQ(got, std::string("\0\xff\x80\\\"", 5));
+  ASSERT_TRUE(jsoncheck::Stringfield(lines[1], "right", got)) << lines[1];
+  EXPECT_EQ(got, "\xce\xb1\n");
+}
+
 TEST_F(Tracebox, JsonWindowIsTheTextWindow) {
   const std::string word = std::string(20, 'x') + "ba" + std::string(20, 'y');
   Runresult r = Runon(word, "(\"ba\" => \"ab\")", {"--json", "-t", "--width", "16"});
@@ -154,11 +188,11 @@ TEST_F(Tracebox, Stats) {
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(Maskcpu(r.Err),
             "steps: 2\n"
-            "end: terminating rule 2 at 3:4 (p9 $ #1 => \"#\" #10)\n"
+            "end: terminating rule at 3:4 (p9 $ #1 => \"#\" #10)\n"
             "length: start 4, final 5, peak 5\n"
             "cpu: T s, T steps/s\n"
-            "rule 1 at 2:1 (p0 \"ba\" => \"ab\"): 1\n"
-            "rule 2 at 3:4 (p9 $ #1 => \"#\" #10): 1\n");
+            "rule at 2:1 (p0 \"ba\" => \"ab\"): 1\n"
+            "rule at 3:4 (p9 $ #1 => \"#\" #10): 1\n");
 }
 
 // The profile's counts, and the steps the statistics name.
@@ -207,10 +241,10 @@ TEST_F(Tracebox, ProfileListsRulesThatNeverApplied) {
   const std::vector<std::string> lines = Lines(r.Err);
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "steps: 2");
-  EXPECT_EQ(lines[1], "end: terminating rule 3 at 3:1 (p9 $ \"c\" => \"C\")");
-  EXPECT_EQ(lines[4], "rule 1 at 1:1 (p0 \"zz\" => \"\"): 0");
-  EXPECT_EQ(lines[5], "rule 2 at 2:1 (p5 \"b\" => \"B\"): 1");
-  EXPECT_EQ(lines[6], "rule 3 at 3:1 (p9 $ \"c\" => \"C\"): 1");
+  EXPECT_EQ(lines[1], "end: terminating rule at 3:1 (p9 $ \"c\" => \"C\")");
+  EXPECT_EQ(lines[4], "rule at 1:1 (p0 \"zz\" => \"\"): 0");
+  EXPECT_EQ(lines[5], "rule at 2:1 (p5 \"b\" => \"B\"): 1");
+  EXPECT_EQ(lines[6], "rule at 3:1 (p9 $ \"c\" => \"C\"): 1");
   r = Runon("xyz", "(\"a\" => \"b\")", {"-s"});
   EXPECT_EQ(Lines(r.Err).at(1), "end: no rule applies");
 }
@@ -294,30 +328,36 @@ TEST_F(Tracebox, LoopsNameTheFirstRepeat) {
     EXPECT_EQ(r.Status, 4);
     EXPECT_EQ(Out(), "a");
     EXPECT_EQ(Lines(r.Err).back(),
-              "stopped after 2 steps: the word is the word after step 0, the run never ends");
+              watch == std::vector<std::string>{"--json"}
+                  ? "{\"stopped\":\"loop\",\"steps\":2,\"loopfrom\":0,\"loopto\":2}"
+                  : "stopped after 2 steps: the word after step 2 is the word after step 0, "
+                    "the run never ends");
   }
   // A step that leaves the word as it was: a loop of one step.
   for (const char* watch : {"-t", "-s"}) {
     Runresult r = Runon("xay", "(\"a\" => \"a\")", {"--loops", watch});
     EXPECT_EQ(r.Status, 4);
     EXPECT_EQ(Lines(r.Err).back(),
-              "stopped after 1 step: the word is the word after step 0, the run never ends");
+              "stopped after 1 step: the word after step 1 is the word after step 0, the run "
+              "never ends");
   }
   Runresult r = Runon("a", "(\"a\" => \"b\")(\"b\" => \"a\")", {"--loops", "-t"});
   EXPECT_EQ(r.Err,
             "step 0: a\n"
-            "step 1: rule 1 at 1:1 (p0 \"a\" => \"b\") pos 0: [b]\n"
-            "step 2: rule 2 at 1:13 (p1 \"b\" => \"a\") pos 0: [a]\n"
-            "stopped after 2 steps: the word is the word after step 0, the run never ends\n");
+            "step 1: rule at 1:1 (p0 \"a\" => \"b\") pos 0: [b]\n"
+            "step 2: rule at 1:13 (p1 \"b\" => \"a\") pos 0: [a]\n"
+            "stopped after 2 steps: the word after step 2 is the word after step 0, the run "
+            "never ends\n");
   r = Runon("a", "(\"a\" => \"b\")(\"b\" => \"a\")", {"--loops", "-s"});
   EXPECT_EQ(Maskcpu(r.Err),
             "steps: 2\n"
             "end: loop, the word after step 2 is the word after step 0\n"
             "length: start 1, final 1, peak 1\n"
             "cpu: T s, T steps/s\n"
-            "rule 1 at 1:1 (p0 \"a\" => \"b\"): 1\n"
-            "rule 2 at 1:13 (p1 \"b\" => \"a\"): 1\n"
-            "stopped after 2 steps: the word is the word after step 0, the run never ends\n");
+            "rule at 1:1 (p0 \"a\" => \"b\"): 1\n"
+            "rule at 1:13 (p1 \"b\" => \"a\"): 1\n"
+            "stopped after 2 steps: the word after step 2 is the word after step 0, the run "
+            "never ends\n");
 }
 
 TEST_F(Tracebox, LoopsNeverFireOnAGrowingWord) {
@@ -393,7 +433,8 @@ TEST_F(Tracebox, LoopsAgreeWithAModel) {
     std::string last;
     ASSERT_TRUE(Modelloop(c.Word, c.Rules, 100000, from, to, last)) << c.Word;
     const std::string line = "stopped after " + std::to_string(to) +
-                             " steps: the word is the word after step " + std::to_string(from) +
+                             " steps: the word after step " + std::to_string(to) +
+                             " is the word after step " + std::to_string(from) +
                              ", the run never ends";
     for (auto watch : std::vector<std::vector<std::string>>{{}, {"-t"}, {"-s"}}) {
       std::vector<std::string> args = {"--loops"};
@@ -427,8 +468,8 @@ TEST_F(Tracebox, EmptyWord) {
   EXPECT_EQ(Out(), "y");
   EXPECT_EQ(r.Err,
             "step 0: \n"
-            "step 1: rule 2 at 1:16 (p1 \"\" => \"x\") pos 0: [x]\n"
-            "step 2: rule 1 at 1:1 (p0 $ \"x\" => \"y\") pos 0: [y]\n");
+            "step 1: rule at 1:16 (p1 \"\" => \"x\") pos 0: [x]\n"
+            "step 2: rule at 1:1 (p0 $ \"x\" => \"y\") pos 0: [y]\n");
   Writefile(F("input"), "");
   r = Run({});
   EXPECT_EQ(r.Status, 0);
@@ -700,7 +741,8 @@ TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
       if (it != seen.end()) {
         status = 4;
         last = "stopped after " + std::to_string(made.size()) +
-               (made.size() == 1 ? " step" : " steps") + ": the word is the word after step " +
+               (made.size() == 1 ? " step" : " steps") + ": the word after step " +
+               std::to_string(made.size()) + " is the word after step " +
                std::to_string(it->second) +
                ", the run never ends";
         break;
@@ -719,8 +761,10 @@ TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
     EXPECT_EQ(Tracedword(lines[0]), word) << what;
     for (size_t i = 0; i < made.size(); ++i) {
       const std::string& line = lines[i + 1];
-      const std::string head = "step " + std::to_string(i + 1) + ": rule " +
-                               std::to_string(made[i].first + 1) + " at ";
+      // Rule k stands at the start of line k + 1.
+      const std::string head = "step " + std::to_string(i + 1) + ": rule at " +
+                               std::to_string(made[i].first + 1) + ":1 (p" +
+                               std::to_string(made[i].first) + " ";
       ASSERT_EQ(line.rfind(head, 0), 0u) << what << "\n" << line;
       ASSERT_NE(line.find(") pos " + std::to_string(made[i].second) + ": "), std::string::npos)
           << what << "\n" << line;

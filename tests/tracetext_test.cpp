@@ -7,23 +7,23 @@
 
 #include "rulefixture.h"
 #include "rules/rulelist.h"
-#include "trace/jsontext.h"
+#include "text/jsontext.h"
 #include "trace/ruletext.h"
-#include "trace/textbuf.h"
-#include "trace/wordtext.h"
+#include "text/textbuf.h"
+#include "text/wordtext.h"
 
 namespace {
 
 const uint8_t* U(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-std::string Str(const trace::Textbuf& t) { return std::string(t.Data(), t.Len()); }
+std::string Str(const text::Textbuf& t) { return std::string(t.Data(), t.Len()); }
 
 std::string Bytetext(const std::string& bytes) {
-  trace::Textbuf out;
+  text::Textbuf out;
   bool aftercode = false;
-  trace::Appendbytetext(out, U(bytes), bytes.size(), aftercode);
+  text::Appendbytetext(out, U(bytes), bytes.size(), aftercode);
   std::string s = Str(out);
-  out.Bytes.Release();
+  out.Release();
   return s;
 }
 
@@ -92,12 +92,12 @@ struct Windowcase {
 };
 
 std::string Windowtext(const Windowcase& c) {
-  const trace::Wordpiece w = {U(c.Word), 0, c.Word.size(), c.Mark, c.Marklen, c.Ismarked};
-  const trace::Wordwindow win = trace::Choosewindow(w, c.Width);
-  trace::Textbuf out;
-  trace::Appendwindowtext(out, w, win);
+  const text::Wordpiece w = {U(c.Word), 0, c.Word.size(), c.Mark, c.Marklen, c.Ismarked};
+  const text::Wordwindow win = text::Choosewindow(w, c.Width);
+  text::Textbuf out;
+  text::Appendwindowtext(out, w, win);
   std::string s = Str(out);
-  out.Bytes.Release();
+  out.Release();
   return s;
 }
 
@@ -134,7 +134,7 @@ TEST(Tracetext, Windows) {
     const std::string got = Windowtext(c);
     EXPECT_EQ(got, c.Text) << c.Text;
     if (c.Width != 0) {
-      EXPECT_LE(got.size(), std::max<uint64_t>(c.Width, trace::Minwidth)) << got;
+      EXPECT_LE(got.size(), std::max<uint64_t>(c.Width, text::Minwidth)) << got;
     }
   }
 }
@@ -151,13 +151,13 @@ TEST(Tracetext, WindowsFitTheirWidthAndShowTheirBytes) {
     }
     const uint64_t mark = rng() % (n + 1);
     const uint64_t marklen = rng() % (n - mark + 1);
-    const uint64_t width = trace::Minwidth + rng() % 80;
-    const trace::Wordpiece w = {U(word), 0, n, mark, marklen, true};
-    const trace::Wordwindow win = trace::Choosewindow(w, width);
-    trace::Textbuf out;
-    trace::Appendwindowtext(out, w, win);
+    const uint64_t width = text::Minwidth + rng() % 80;
+    const text::Wordpiece w = {U(word), 0, n, mark, marklen, true};
+    const text::Wordwindow win = text::Choosewindow(w, width);
+    text::Textbuf out;
+    text::Appendwindowtext(out, w, win);
     std::string text = Str(out);
-    out.Bytes.Release();
+    out.Release();
     ASSERT_LE(text.size(), width) << text;
     ASSERT_LE(win.From, mark);
     ASSERT_TRUE(win.To > mark || (marklen == 0 && win.To == mark) || mark == n) << text;
@@ -170,16 +170,16 @@ TEST(Tracetext, WindowsFitTheirWidthAndShowTheirBytes) {
 
 TEST(Tracetext, Gathering) {
   // What a window can show lies within the positions gathered.
-  EXPECT_EQ(trace::Gatherfrom(100, 16), 84u);
-  EXPECT_EQ(trace::Gatherfrom(10, 16), 0u);
-  EXPECT_EQ(trace::Gatherfrom(100, 4), 84u);  // the least width
-  EXPECT_EQ(trace::Gatherfrom(100, 0), 0u);
-  EXPECT_EQ(trace::Gatherto(1000, 100, 2, 16), 118u);
-  EXPECT_EQ(trace::Gatherto(1000, 100, 50, 16), 132u);
-  EXPECT_EQ(trace::Gatherto(110, 100, 2, 16), 110u);
-  EXPECT_EQ(trace::Gatherto(1000, 100, 2, 0), 1000u);
-  EXPECT_EQ(trace::Gatherto(1000, 100, 2, ~uint64_t{0}), 1000u);  // no wrap
-  EXPECT_EQ(trace::Gatherto(1000, 990, 20, 16), 1000u);
+  EXPECT_EQ(text::Gatherfrom(100, 16), 84u);
+  EXPECT_EQ(text::Gatherfrom(10, 16), 0u);
+  EXPECT_EQ(text::Gatherfrom(100, 4), 84u);  // the least width
+  EXPECT_EQ(text::Gatherfrom(100, 0), 0u);
+  EXPECT_EQ(text::Gatherto(1000, 100, 2, 16), 118u);
+  EXPECT_EQ(text::Gatherto(1000, 100, 50, 16), 132u);
+  EXPECT_EQ(text::Gatherto(110, 100, 2, 16), 110u);
+  EXPECT_EQ(text::Gatherto(1000, 100, 2, 0), 1000u);
+  EXPECT_EQ(text::Gatherto(1000, 100, 2, ~uint64_t{0}), 1000u);  // no wrap
+  EXPECT_EQ(text::Gatherto(1000, 990, 20, 16), 1000u);
 }
 
 TEST(Tracetext, JsonStrings) {
@@ -192,13 +192,15 @@ TEST(Tracetext, JsonStrings) {
       {"\b\t\n\f\r", "\"\\b\\t\\n\\f\\r\""},
       {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
       {"\x80\xab\xff", "\"\\u0080\\u00ab\\u00ff\""},
+      {"\xce\xb1\xe2\x82\xac", "\"\\u00ce\\u00b1\\u00e2\\u0082\\u00ac\""},  // UTF-8 too
+      {"a\xe2\x82", "\"a\\u00e2\\u0082\""},  // and what is not UTF-8
       {"", "\"\""},
   };
   for (const Case& c : cases) {
-    trace::Textbuf out;
-    trace::Appendjsonstring(out, U(c.Bytes), c.Bytes.size());
+    text::Textbuf out;
+    text::Appendjsonstring(out, U(c.Bytes), c.Bytes.size());
     EXPECT_EQ(Str(out), c.Json);
-    out.Bytes.Release();
+    out.Release();
   }
 }
 
@@ -214,10 +216,10 @@ rules::Rule Makerule(uint32_t prio, bool isterm, const std::string& left, const 
 }
 
 std::string Ruletext(const rules::Rule& r) {
-  trace::Textbuf out;
+  text::Textbuf out;
   trace::Appendruletext(out, &r);
   std::string s = Str(out);
-  out.Bytes.Release();
+  out.Release();
   return s;
 }
 
@@ -259,21 +261,6 @@ TEST(Tracetext, RulesReadBackAsTheSameRules) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->Rightptr), back->Rightlen), right);
   }
   testutil::Resetall();
-}
-
-TEST(Tracetext, PlacesInTheRuleText) {
-  const std::string text = "ab\n(x)\n\n  (y)\t(z)\n";
-  const uint64_t offsets[] = {14, 3, 10, 0};  // in any order
-  trace::Linecolumn places[4];
-  trace::Findplaces(U(text), text.size(), offsets, 4, places);
-  EXPECT_EQ(places[0].Line, 4u);
-  EXPECT_EQ(places[0].Column, 7u);  // a tab is a byte
-  EXPECT_EQ(places[1].Line, 2u);
-  EXPECT_EQ(places[1].Column, 1u);
-  EXPECT_EQ(places[2].Line, 4u);
-  EXPECT_EQ(places[2].Column, 3u);
-  EXPECT_EQ(places[3].Line, 1u);
-  EXPECT_EQ(places[3].Column, 1u);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "lint/lintsettings.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
+#include "text/jsontext.h"
+#include "text/textbuf.h"
 
 namespace lint {
 
@@ -18,74 +20,11 @@ constexpr size_t Flushbytes = 1 << 20;
 
 bool Iscontinuation(uint8_t c) { return (c & 0xc0) == 0x80; }
 
-// Length of the valid UTF-8 sequence at p (n bytes left), 0 if there is none.
-size_t Utf8length(const uint8_t* p, size_t n) {
-  uint8_t c = p[0];
-  size_t len;
-  uint8_t lo = 0x80, hi = 0xbf;  // the range of the second byte
-  if (c < 0x80) return 1;
-  if (c >= 0xc2 && c <= 0xdf) {
-    len = 2;
-  } else if (c >= 0xe0 && c <= 0xef) {
-    len = 3;
-    if (c == 0xe0) lo = 0xa0;
-    if (c == 0xed) hi = 0x9f;  // no surrogates
-  } else if (c >= 0xf0 && c <= 0xf4) {
-    len = 4;
-    if (c == 0xf0) lo = 0x90;
-    if (c == 0xf4) hi = 0x8f;
-  } else {
-    return 0;
-  }
-  if (n < len || p[1] < lo || p[1] > hi) return 0;
-  for (size_t k = 2; k < len; ++k) {
-    if (!Iscontinuation(p[k])) return 0;
-  }
-  return len;
-}
-
 void Write(const std::string& s) {
   if (!s.empty()) driver::Writescreen(s.data(), s.size());
 }
 
 }  // namespace
-
-void Appendjsonstring(std::string& out, const char* p, size_t n) {
-  const auto* b = reinterpret_cast<const uint8_t*>(p);
-  size_t i = 0;
-  while (i < n) {
-    uint8_t c = b[i];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c < 0x20) {
-      switch (c) {
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: {
-          static const char hex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        }
-      }
-      ++i;
-    } else {
-      size_t len = Utf8length(b + i, n - i);
-      if (len == 0) {
-        out += "\\ufffd";
-        ++i;
-      } else {
-        out.append(p + i, len);
-        i += len;
-      }
-    }
-  }
-}
 
 void Appendsourceandcaret(std::string& out, uint64_t ofs) {
   const uint8_t* text = rules::Ruletext;
@@ -117,15 +56,24 @@ void Appendsourceandcaret(std::string& out, uint64_t ofs) {
 
 void Formatdiagnostic(std::string& out, const std::string& displayname, size_t index) {
   const Diagnostic& d = Diaglist[index];
-  Place p = Placeof(d.Ofs);
+  rules::Textplace p = Placeof(d.Ofs);
   const char* level = d.Level == Severity::Error ? "error" : "warning";
   if (Lintsettings.Isjson) {
-    out += "{\"file\":\"";
-    Appendjsonstring(out, displayname.data(), displayname.size());
-    out += "\",\"line\":" + std::to_string(p.Line) + ",\"column\":" + std::to_string(p.Column) +
-           ",\"severity\":\"" + level + "\",\"message\":\"";
-    Appendjsonstring(out, d.Text.data(), d.Text.size());
-    out += "\"}\n";
+    static text::Textbuf line;
+    line.Clear();
+    line.Add("{\"file\":");
+    text::Appendjsonstring(line, reinterpret_cast<const uint8_t*>(displayname.data()),
+                           displayname.size());
+    line.Add(",\"line\":");
+    line.Adddecimal(p.Line);
+    line.Add(",\"column\":");
+    line.Adddecimal(p.Column);
+    line.Add(",\"severity\":\"");
+    line.Add(level);
+    line.Add("\",\"message\":");
+    text::Appendjsonstring(line, reinterpret_cast<const uint8_t*>(d.Text.data()), d.Text.size());
+    line.Add("}\n");
+    out.append(line.Data(), static_cast<size_t>(line.Len()));
     return;
   }
   out += displayname + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) + ": " +

@@ -1,7 +1,8 @@
 // Writing the diagnostics of the checked text to standard output: one line
 // FILE:LINE:COLUMN: error|warning: TEXT each, followed by the source line
 // and a caret under the column unless Lintsettings.Iscaret is off; or JSON
-// Lines when Lintsettings.Isjson is set.
+// Lines when Lintsettings.Isjson is set, with the bytes of strings written
+// as text/jsontext.h says.
 #ifndef TAVRI_LINT_REPORT_H_
 #define TAVRI_LINT_REPORT_H_
 
@@ -17,11 +18,6 @@ void Writereport(const std::string& displayname);
 
 // The lines of Writereport for one diagnostic, appended to out.
 void Formatdiagnostic(std::string& out, const std::string& displayname, size_t index);
-
-// Appends bytes as the contents of a JSON string: quote, backslash and
-// control bytes escaped, UTF-8 kept, each byte that is not part of valid
-// UTF-8 written as U+FFFD.
-void Appendjsonstring(std::string& out, const char* p, size_t n);
 
 // The source line of byte ofs and a line with a caret under it, each with
 // its line feed. A long line is cut to a window around the column, marked

@@ -21,11 +21,7 @@ void Buildlineindex() {
   if (Isindexed && Indexedptr == text && Indexedsize == size) return;
   Linestarts.assign(1, 0);
   for (uint64_t i = 0; i < size; ++i) {
-    if (text[i] == '\n') {
-      Linestarts.push_back(i + 1);
-    } else if (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')) {
-      Linestarts.push_back(i + 1);  // a lone CR; the CR of CR LF ends nothing
-    }
+    if (rules::Endsline(text, size, i)) Linestarts.push_back(i + 1);
   }
   Indexedptr = text;
   Indexedsize = size;
@@ -41,13 +37,13 @@ size_t Lineindex(uint64_t ofs) {
 
 }  // namespace
 
-Place Placeof(uint64_t ofs) {
+rules::Textplace Placeof(uint64_t ofs) {
   size_t i = Lineindex(ofs);
   return {i + 1, ofs - Linestarts[i] + 1};
 }
 
 std::string Placetext(uint64_t ofs) {
-  Place p = Placeof(ofs);
+  rules::Textplace p = Placeof(ofs);
   return std::to_string(p.Line) + ":" + std::to_string(p.Column);
 }
 

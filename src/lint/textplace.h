@@ -1,23 +1,20 @@
 // Line and column of a byte of the loaded rule text (rules::Ruletext), and
-// the line that holds it. Lines end at LF, CR LF and a lone CR; lines and
-// columns count from 1, a column counts bytes. The line index is built on
-// the first question about a text, so a text without diagnostics costs
-// nothing.
+// the line that holds it, answered from an index of the line starts: lines
+// end as rules/textplace.h says, lines and columns count from 1, a column
+// counts bytes. The index is built on the first question about a text, so
+// a text without diagnostics costs nothing.
 #ifndef TAVRI_LINT_TEXTPLACE_H_
 #define TAVRI_LINT_TEXTPLACE_H_
 
 #include <cstdint>
 #include <string>
 
+#include "rules/textplace.h"
+
 namespace lint {
 
-struct Place {
-  uint64_t Line;
-  uint64_t Column;
-};
-
 // The place of byte ofs; ofs may be the size of the text (its end).
-Place Placeof(uint64_t ofs);
+rules::Textplace Placeof(uint64_t ofs);
 
 // "LINE:COLUMN" of byte ofs, as places are named inside diagnostic texts.
 std::string Placetext(uint64_t ofs);

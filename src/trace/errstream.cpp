@@ -10,12 +10,12 @@ namespace trace {
 namespace {
 
 constexpr uint64_t Flushsize = 64 * 1024;
-Textbuf Pending;
+text::Textbuf Pending;
 
 }  // namespace
 
-void Puterrtext(const Textbuf& text) {
-  Pending.Add(text);
+void Puterrtext(const text::Textbuf& piece) {
+  Pending.Add(piece);
   if (Pending.Len() >= Flushsize) Flusherr();
 }
 

@@ -5,12 +5,12 @@
 #ifndef TAVRI_TRACE_ERRSTREAM_H_
 #define TAVRI_TRACE_ERRSTREAM_H_
 
-#include "trace/textbuf.h"
+#include "text/textbuf.h"
 
 namespace trace {
 
 // Appends the text to what is to be written; writes once 64 KiB gather.
-void Puterrtext(const Textbuf& text);
+void Puterrtext(const text::Textbuf& piece);
 
 // Writes what has gathered. Called before anything else is written to
 // standard error and before the process ends.

@@ -5,7 +5,7 @@
 namespace trace {
 
 Growarray<Ruleentry> Ruletable;
-Textbuf Ruletexts;
+text::Textbuf Ruletexts;
 
 void Makeruletable() {
   Ruletable.Cnt = 0;
@@ -18,19 +18,17 @@ void Makeruletable() {
     Ruletable.Push(e);
     offsets.Push(r->Textofs);
   }
-  Growarray<Linecolumn> places;
+  Growarray<rules::Textplace> places;
   places.Reserve(offsets.Cnt);
-  Findplaces(rules::Ruletext, rules::Ruletextsize, offsets.Ptr, offsets.Cnt, places.Ptr);
+  rules::Findplaces(rules::Ruletext, rules::Ruletextsize, offsets.Ptr, offsets.Cnt, places.Ptr);
   for (uint64_t k = 0; k < Ruletable.Cnt; ++k) Ruletable[k].Place = places[k];
   offsets.Release();
   places.Release();
 }
 
-void Appendruleref(Textbuf& out, uint64_t k) {
+void Appendruleref(text::Textbuf& out, uint64_t k) {
   const Ruleentry& e = Ruletable[k];
-  out.Add("rule ");
-  out.Adddecimal(k + 1);
-  out.Add(" at ");
+  out.Add("rule at ");
   out.Adddecimal(e.Place.Line);
   out.Add(':');
   out.Adddecimal(e.Place.Column);

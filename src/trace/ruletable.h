@@ -7,15 +7,16 @@
 #include <cstdint>
 
 #include "rules/rulelist.h"
+#include "rules/textplace.h"
 #include "trace/growarray.h"
 #include "trace/ruletext.h"
-#include "trace/textbuf.h"
+#include "text/textbuf.h"
 
 namespace trace {
 
 struct Ruleentry {
   const rules::Rule* Rule;
-  Linecolumn Place;     // of its "(" in the rule file
+  rules::Textplace Place;  // of its "(" in the rule file
   uint64_t Textfrom;    // its text in Ruletexts
   uint64_t Textto;
   uint64_t Appliedcnt;  // steps it has made
@@ -23,14 +24,15 @@ struct Ruleentry {
 
 // Entry k is rule k of the final list, from 0.
 extern Growarray<Ruleentry> Ruletable;
-extern Textbuf Ruletexts;
+extern text::Textbuf Ruletexts;
 
 // Makes the table from the final rule list and the rule text, with every
 // count 0.
 void Makeruletable();
 
-// Appends "rule N at L:C (text)" for entry k, N counted from 1.
-void Appendruleref(Textbuf& out, uint64_t k);
+// Appends "rule at L:C (text)" for entry k: its place in the rule file and
+// its text, whose "pN" is its priority.
+void Appendruleref(text::Textbuf& out, uint64_t k);
 
 }  // namespace trace
 

@@ -1,12 +1,8 @@
 #include "trace/ruletext.h"
 
-#include <algorithm>
-
-#include "trace/growarray.h"
-
 namespace trace {
 
-void Appendsidetext(Textbuf& out, const uint8_t* p, uint64_t n) {
+void Appendsidetext(text::Textbuf& out, const uint8_t* p, uint64_t n) {
   if (n == 0) {
     out.Add("\"\"");
     return;
@@ -32,7 +28,7 @@ void Appendsidetext(Textbuf& out, const uint8_t* p, uint64_t n) {
   if (inquote) out.Add('"');
 }
 
-void Appendruletext(Textbuf& out, const rules::Rule* r) {
+void Appendruletext(text::Textbuf& out, const rules::Rule* r) {
   out.Add("(p");
   out.Adddecimal(r->Prio);
   out.Add(r->Isterm ? " $ " : " ");
@@ -40,27 +36,6 @@ void Appendruletext(Textbuf& out, const rules::Rule* r) {
   out.Add(" => ");
   Appendsidetext(out, r->Rightptr, r->Rightlen);
   out.Add(')');
-}
-
-void Findplaces(const uint8_t* text, uint64_t size, const uint64_t* offsets, uint64_t cnt,
-                Linecolumn* places) {
-  Growarray<uint64_t> order;  // offsets' numbers by ascending offset
-  order.Reserve(cnt);
-  for (uint64_t i = 0; i < cnt; ++i) order.Push(i);
-  std::stable_sort(order.Ptr, order.Ptr + cnt,
-                   [offsets](uint64_t a, uint64_t b) { return offsets[a] < offsets[b]; });
-  uint64_t line = 1, linestart = 0, pos = 0;
-  for (uint64_t k = 0; k < cnt; ++k) {
-    const uint64_t ofs = offsets[order[k]];
-    for (; pos < ofs && pos < size; ++pos) {
-      if (text[pos] == 10) {
-        ++line;
-        linestart = pos + 1;
-      }
-    }
-    places[order[k]] = {line, ofs - linestart + 1};
-  }
-  order.Release();
 }
 
 }  // namespace trace

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "trace/errstream.h"
-#include "trace/jsontext.h"
+#include "text/jsontext.h"
 #include "trace/ruletable.h"
 #include "trace/runrecord.h"
 #include "trace/traceoptions.h"
@@ -12,7 +12,7 @@ namespace trace {
 
 namespace {
 
-void Addfield(Textbuf& out, const char* name, uint64_t v) {
+void Addfield(text::Textbuf& out, const char* name, uint64_t v) {
   out.Add(",\"");
   out.Add(name);
   out.Add("\":");
@@ -20,7 +20,7 @@ void Addfield(Textbuf& out, const char* name, uint64_t v) {
 }
 
 // Seconds with six decimals, and whole steps per second (0 for no time).
-void Addtimes(Textbuf& out, const char* between) {
+void Addtimes(text::Textbuf& out, const char* between) {
   const Runrecord& r = Runinfo;
   char buf[64];
   std::snprintf(buf, sizeof buf, "%llu.%06llu",
@@ -35,7 +35,7 @@ void Addtimes(Textbuf& out, const char* between) {
 
 void Puttextstats() {
   const Runrecord& r = Runinfo;
-  Textbuf out;
+  text::Textbuf out;
   out.Add("steps: ");
   out.Adddecimal(r.Stepcnt);
   out.Add("\nend: ");
@@ -72,12 +72,12 @@ void Puttextstats() {
     out.Add('\n');
   }
   Puterrtext(out);
-  out.Bytes.Release();
+  out.Release();
 }
 
 void Putjsonstats() {
   const Runrecord& r = Runinfo;
-  Textbuf out;
+  text::Textbuf out;
   out.Add("{\"steps\":");
   out.Adddecimal(r.Stepcnt);
   switch (r.End) {
@@ -110,15 +110,15 @@ void Putjsonstats() {
     Addfield(out, "column", e.Place.Column);
     Addfield(out, "priority", e.Rule->Prio);
     out.Add(e.Rule->Isterm ? ",\"terminating\":true,\"left\":" : ",\"terminating\":false,\"left\":");
-    Appendjsonstring(out, e.Rule->Leftptr, e.Rule->Leftlen);
+    text::Appendjsonstring(out, e.Rule->Leftptr, e.Rule->Leftlen);
     out.Add(",\"right\":");
-    Appendjsonstring(out, e.Rule->Rightptr, e.Rule->Rightlen);
+    text::Appendjsonstring(out, e.Rule->Rightptr, e.Rule->Rightlen);
     Addfield(out, "applied", e.Appliedcnt);
     out.Add('}');
   }
   out.Add("]}\n");
   Puterrtext(out);
-  out.Bytes.Release();
+  out.Release();
 }
 
 }  // namespace

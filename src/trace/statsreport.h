@@ -4,12 +4,12 @@
 // rule in the order they are tried and how many times it applied.
 //
 // Text:  steps: N
-//        end: terminating rule K at L:C (RULE) | no rule applies |
+//        end: terminating rule at L:C (RULE) | no rule applies |
 //             step limit | loop, the word after step J is the word after
 //             step I
 //        length: start N, final N, peak N
 //        cpu: S.SSSSSS s, N steps/s
-//        rule K at L:C (RULE): N          (one line a rule)
+//        rule at L:C (RULE): N            (one line a rule)
 // JSON:  one object: "steps", "end" ("terminated", "norule", "limit",
 //        "loop"), "endrule" or "loopfrom" and "loopto" where they apply,
 //        "startlength", "finallength", "peaklength", "cpuseconds",

@@ -1,11 +1,12 @@
 #include "trace/steplines.h"
 
 #include "trace/errstream.h"
-#include "trace/jsontext.h"
+#include "trace/growarray.h"
+#include "text/jsontext.h"
 #include "trace/ruletable.h"
 #include "trace/traceoptions.h"
 #include "trace/wordindex.h"
-#include "trace/wordtext.h"
+#include "text/wordtext.h"
 #include "word/wordstore.h"
 
 namespace trace {
@@ -14,14 +15,14 @@ bool Iswindowindexed = false;
 
 namespace {
 
-Textbuf Line;
+text::Textbuf Line;
 Growarray<uint8_t> Piece;  // the bytes around the step
 
 // Fills Piece with what a window around the mark can show and describes it.
-Wordpiece Gatherpiece(uint64_t len, uint64_t mark, uint64_t marklen, bool ismarked) {
+text::Wordpiece Gatherpiece(uint64_t len, uint64_t mark, uint64_t marklen, bool ismarked) {
   const uint64_t width = Tracesettings.Width;
-  const uint64_t from = Gatherfrom(mark, width);
-  const uint64_t to = Gatherto(len, mark, marklen, width);
+  const uint64_t from = text::Gatherfrom(mark, width);
+  const uint64_t to = text::Gatherto(len, mark, marklen, width);
   Piece.Cnt = 0;
   Piece.Reserve(to - from);
   if (to > from) {
@@ -43,16 +44,16 @@ void Addfield(const char* name, uint64_t v) {
 }
 
 // The word's fields and the end of a line.
-void Addword(const Wordpiece& w) {
-  const Wordwindow win = Choosewindow(w, Tracesettings.Width);
+void Addword(const text::Wordpiece& w) {
+  const text::Wordwindow win = text::Choosewindow(w, Tracesettings.Width);
   if (Tracesettings.Isjson) {
     Addfield("length", w.Len);
     Addfield("from", win.From);
     Line.Add(",\"word\":");
-    Appendjsonstring(Line, w.P + (win.From - w.Start), win.To - win.From);
+    text::Appendjsonstring(Line, w.P + (win.From - w.Start), win.To - win.From);
     Line.Add("}\n");
   } else {
-    Appendwindowtext(Line, w, win);
+    text::Appendwindowtext(Line, w, win);
     Line.Add('\n');
   }
   Puterrtext(Line);
@@ -61,14 +62,14 @@ void Addword(const Wordpiece& w) {
 }  // namespace
 
 void Putstartline(uint64_t len) {
-  const Wordpiece w = Gatherpiece(len, 0, 0, false);
+  const text::Wordpiece w = Gatherpiece(len, 0, 0, false);
   Line.Clear();
   Line.Add(Tracesettings.Isjson ? "{\"step\":0" : "step 0: ");
   Addword(w);
 }
 
 void Putstepline(uint64_t step, const word::Stepreport& r, uint64_t len) {
-  const Wordpiece w = Gatherpiece(len, r.Pos, r.Rule->Rightlen, true);
+  const text::Wordpiece w = Gatherpiece(len, r.Pos, r.Rule->Rightlen, true);
   Line.Clear();
   if (Tracesettings.Isjson) {
     const Ruleentry& e = Ruletable[r.Ruleid];
@@ -79,9 +80,9 @@ void Putstepline(uint64_t step, const word::Stepreport& r, uint64_t len) {
     Addfield("column", e.Place.Column);
     Addfield("priority", r.Rule->Prio);
     Line.Add(r.Rule->Isterm ? ",\"terminating\":true,\"left\":" : ",\"terminating\":false,\"left\":");
-    Appendjsonstring(Line, r.Rule->Leftptr, r.Rule->Leftlen);
+    text::Appendjsonstring(Line, r.Rule->Leftptr, r.Rule->Leftlen);
     Line.Add(",\"right\":");
-    Appendjsonstring(Line, r.Rule->Rightptr, r.Rule->Rightlen);
+    text::Appendjsonstring(Line, r.Rule->Rightptr, r.Rule->Rightlen);
     Addfield("pos", r.Pos);
   } else {
     Line.Add("step ");

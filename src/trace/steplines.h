@@ -2,13 +2,14 @@
 // step with the word at the start; as text or, with --json, as JSON Lines.
 //
 // Text:  step 0: WORD
-//        step N: rule K at L:C (RULE) pos P: WORD
+//        step N: rule at L:C (RULE) pos P: WORD
 // JSON:  {"step":0,"length":N,"from":F,"word":"..."}
 //        {"step":N,"rule":K,"line":L,"column":C,"priority":P,
 //         "terminating":false,"left":"...","right":"...","pos":P,
 //         "length":N,"from":F,"word":"..."}
-// K counts the rules from 1 in the order they are tried; P is the
-// occurrence's position, from 0. WORD is the word after the step as
+// L:C is the rule's place in the rule file; in JSON, K counts the rules
+// from 1 in the order they are tried. P is the occurrence's position, from
+// 0. WORD is the word after the step as
 // wordtext.h shows it, the right side just written marked; the JSON word
 // is the same window as plain bytes, from position F on.
 #ifndef TAVRI_TRACE_STEPLINES_H_

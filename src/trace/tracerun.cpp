@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "driver/diagnostics.h"
+#include "text/textbuf.h"
 #include "trace/errstream.h"
 #include "trace/loopguard.h"
 #include "trace/ruletable.h"
@@ -188,25 +189,39 @@ void Endtraced() {
   const Runrecord& run = Runinfo;
   if (Tracesettings.Isstats) Putstats();
   Flusherr();
-  char steps[20], earlier[20];
-  // "stopped after N steps: " (1 step), then the reason.
+  if (run.End != Endkind::Limit && run.End != Endkind::Loop) driver::Normalend();
+  // The line that says why the run stopped, and its exit status.
   const uint64_t made = run.End == Endkind::Loop ? run.Loopto : run.Stepcnt;
-  const driver::Bytestring head = {"stopped after ", 14};
-  const driver::Bytestring count = {steps, driver::Formatdecimal(made, steps)};
-  const driver::Bytestring unit = made == 1 ? driver::Bytestring{" step: ", 7}
-                                            : driver::Bytestring{" steps: ", 8};
-  if (run.End == Endkind::Limit) {
-    const driver::Bytestring items[] = {head, count, unit, {"the step limit", 14}};
-    driver::Haltwithmessage(items, 4, 3);
+  const bool isloop = run.End == Endkind::Loop;
+  static text::Textbuf line;
+  line.Clear();
+  if (Tracesettings.Isjson) {
+    line.Add(isloop ? "{\"stopped\":\"loop\",\"steps\":" : "{\"stopped\":\"limit\",\"steps\":");
+    line.Adddecimal(made);
+    if (isloop) {
+      line.Add(",\"loopfrom\":");
+      line.Adddecimal(run.Loopfrom);
+      line.Add(",\"loopto\":");
+      line.Adddecimal(run.Loopto);
+    }
+    line.Add('}');
+  } else {
+    // "stopped after N steps: " (1 step), then the reason.
+    line.Add("stopped after ");
+    line.Adddecimal(made);
+    line.Add(made == 1 ? " step: " : " steps: ");
+    if (isloop) {
+      line.Add("the word after step ");
+      line.Adddecimal(run.Loopto);
+      line.Add(" is the word after step ");
+      line.Adddecimal(run.Loopfrom);
+      line.Add(", the run never ends");
+    } else {
+      line.Add("the step limit");
+    }
   }
-  if (run.End == Endkind::Loop) {
-    const driver::Bytestring items[] = {
-        head, count, unit, {"the word is the word after step ", 32},
-        {earlier, driver::Formatdecimal(run.Loopfrom, earlier)},
-        {", the run never ends", 20}};
-    driver::Haltwithmessage(items, 6, 4);
-  }
-  driver::Normalend();
+  const driver::Bytestring item = {line.Data(), static_cast<size_t>(line.Len())};
+  driver::Haltwithmessage(&item, 1, isloop ? 4 : 3);
 }
 
 }  // namespace trace

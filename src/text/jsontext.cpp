@@ -1,8 +1,8 @@
-#include "trace/jsontext.h"
+#include "text/jsontext.h"
 
 #include <cstring>
 
-namespace trace {
+namespace text {
 
 void Appendjsonstring(Textbuf& out, const uint8_t* p, uint64_t n) {
   out.Add('"');
@@ -29,8 +29,8 @@ void Appendjsonstring(Textbuf& out, const uint8_t* p, uint64_t n) {
   out.Add('"');
 }
 
-void Appendjsonstring(Textbuf& out, const char* text) {
-  Appendjsonstring(out, reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+void Appendjsonstring(Textbuf& out, const char* s) {
+  Appendjsonstring(out, reinterpret_cast<const uint8_t*>(s), std::strlen(s));
 }
 
-}  // namespace trace
+}  // namespace text

@@ -6,14 +6,14 @@
 // Shown as codes, so that the text reads back unambiguously: bytes outside
 // 32 to 126, and "#", "[" and "]"; a digit that directly follows a code is
 // a code too (#1#48 is the byte 1 and then "0").
-#ifndef TAVRI_TRACE_WORDTEXT_H_
-#define TAVRI_TRACE_WORDTEXT_H_
+#ifndef TAVRI_TEXT_WORDTEXT_H_
+#define TAVRI_TEXT_WORDTEXT_H_
 
 #include <cstdint>
 
-#include "trace/textbuf.h"
+#include "text/textbuf.h"
 
-namespace trace {
+namespace text {
 
 // Widths of the window below this are taken as this.
 constexpr uint64_t Minwidth = 16;
@@ -56,6 +56,6 @@ Wordwindow Choosewindow(const Wordpiece& w, uint64_t width);
 // Appends the window's text.
 void Appendwindowtext(Textbuf& out, const Wordpiece& w, Wordwindow win);
 
-}  // namespace trace
+}  // namespace text
 
-#endif  // TAVRI_TRACE_WORDTEXT_H_
+#endif  // TAVRI_TEXT_WORDTEXT_H_

@@ -1,6 +1,6 @@
-#include "trace/wordtext.h"
+#include "text/wordtext.h"
 
-namespace trace {
+namespace text {
 
 namespace {
 
@@ -128,4 +128,4 @@ void Appendwindowtext(Textbuf& out, const Wordpiece& w, Wordwindow win) {
   if (win.To < w.Len) out.Add("...");
 }
 
-}  // namespace trace
+}  // namespace text
