@@ -285,8 +285,8 @@ TEST_F(Tracebox, LimitOnRunsThatNeverEnd) {
       }
     }
   }
-  // The long form, and the number rules of -bs.
-  Runresult r = Runon("a", "(\"a\" => \"aa\")", {"--limit", "16#a"});
+  // The long form.
+  Runresult r = Runon("a", "(\"a\" => \"aa\")", {"--limit", "10"});
   EXPECT_EQ(r.Status, 3);
   EXPECT_EQ(Out(), std::string(11, 'a'));
   EXPECT_EQ(r.Err, "stopped after 10 steps: the step limit\n");
@@ -573,17 +573,33 @@ TEST_F(Tracebox, OwnOptionsAndTheirErrors) {
       {{"--json=1"}, "--json=1"},
       {{"-T"}, "-T"},
       {{"-ts"}, "-ts"},
+      // A count is decimal digits: no sign, no blank, no other base, at
+      // most 2^64 - 1.
+      {{"-l", "-5"}, "-5"},
+      {{"-l", "-1"}, "-1"},
+      {{"--limit", "+3"}, "+3"},
+      {{"-l", ""}, ""},
+      {{"-l", " 1"}, " 1"},
+      {{"-l", "16#a"}, "16#a"},
+      {{"-l", "$10"}, "$10"},
+      {{"-l", "0x10"}, "0x10"},
+      {{"-l", "1e3"}, "1e3"},
+      {{"-l", "18446744073709551616"}, "18446744073709551616"},
+      {{"-l", "99999999999999999999"}, "99999999999999999999"},
+      {{"--width", "-72"}, "-72"},
+      {{"--width", "$10"}, "$10"},
+      {{"--width", "7.5"}, "7.5"},
   };
   for (const Case& c : cases) {
     Runresult r = Run(c.Args);
     EXPECT_EQ(r.Status, 1) << c.Named;
     EXPECT_EQ(r.Err, "error evaluating parameter \"" + c.Named + "\", halting\n");
   }
-  // A value is the next argument, whatever it looks like; numbers wrap.
+  // A value is the next argument, whatever it looks like.
   EXPECT_EQ(Run({"-w", "-t", "-o", "out"}).Status, 0);
   EXPECT_EQ(Out(), "-t");
-  EXPECT_EQ(Run({"-l", "-1", "-o", "out"}).Status, 0);  // 2^64 - 1
-  EXPECT_EQ(Run({"--width", "$10", "-t", "-o", "out"}).Status, 0);
+  EXPECT_EQ(Run({"-l", "18446744073709551615", "-o", "out"}).Status, 0);  // 2^64 - 1
+  EXPECT_EQ(Run({"-l", "007", "--width", "0010", "-t", "-o", "out"}).Status, 0);
 }
 
 TEST_F(Tracebox, Screens) {

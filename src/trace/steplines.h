@@ -9,9 +9,9 @@
 //         "length":N,"from":F,"word":"..."}
 // L:C is the rule's place in the rule file; in JSON, K counts the rules
 // from 1 in the order they are tried. P is the occurrence's position, from
-// 0. WORD is the word after the step as
-// wordtext.h shows it, the right side just written marked; the JSON word
-// is the same window as plain bytes, from position F on.
+// 0. WORD is the word after the step as text/wordtext.h shows it, the
+// right side just written marked; the JSON word is the same window as
+// plain bytes, from position F on.
 #ifndef TAVRI_TRACE_STEPLINES_H_
 #define TAVRI_TRACE_STEPLINES_H_
 

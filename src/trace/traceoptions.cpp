@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/options.h"
+#include "text/numberarg.h"
 
 namespace trace {
 
@@ -23,7 +24,7 @@ constexpr driver::Extraoption Extras[] = {
 
 uint64_t Takenumber(const char* v) {
   uint64_t n;
-  if (!driver::Convertlongnumber(v, std::strlen(v), n)) driver::Parametererror(v);
+  if (!text::Parsecount(v, n)) driver::Parametererror(v);
   return n;
 }
 
