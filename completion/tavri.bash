@@ -18,9 +18,9 @@ _tavri_options()
             printf '%s\n' "$file" '-bs --bufferSize' "$common" ;;
         tavri-trace)
             printf '%s\n' "$file" '-bs --bufferSize -w --word -l --limit --width' \
-                "$common -t --trace -s --stats --loops --json" ;;
+                "$common -t --trace -s --stats --loops --json --utf8 --no-utf8" ;;
         tavri-lint)
-            printf '%s\n' '' '' '--no-caret --json -ns --noSort -nc --noCheck -a --about -h --help' ;;
+            printf '%s\n' '' '' '--no-caret --json --utf8 --no-utf8 -ns --noSort -nc --noCheck -a --about -h --help' ;;
     esac
 }
 

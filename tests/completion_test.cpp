@@ -59,7 +59,7 @@ const Completioncase Completioncases[] = {
     {{"tavri-trace", "-t"}, {"-t"}},
     {{"tavri-lint", ""}, Files},
     {{"tavri-lint", "--json", "a"}, {"a.rules"}},
-    {{"tavri-lint", "--"}, {"--no-caret", "--json", "--noSort", "--noCheck", "--about", "--help"}},
+    {{"tavri-lint", "--"}, {"--no-caret", "--json", "--utf8", "--no-utf8", "--noSort", "--noCheck", "--about", "--help"}},
     {{"tavri-lint", "-n"}, {"-ns", "-nc"}},
 };
 
@@ -279,12 +279,12 @@ TEST_F(Completion, Optionsarethehelpscreens) {
   r = testutil::Runlint({"-h"}, testutil::Runin(dir_.File("work")));
   ASSERT_EQ(r.Status, 0);
   help = Helpoptions(r.Out);
-  EXPECT_EQ(help.Flags.size(), 10u);
+  EXPECT_EQ(help.Flags.size(), 12u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri-lint"), help);
   r = testutil::Runtavritrace({"-h"}, testutil::Runin(dir_.File("work")));
   ASSERT_EQ(r.Status, 0);
   help = Helpoptions(r.Out);
-  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 27u);
+  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 29u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri-trace"), help);
 }
 

@@ -415,10 +415,22 @@ TEST_F(Lint, SourceLineAndCaret) {
             "rules:1:13: " + dead + "1:2, tried before it, has the same left side\n"
             "\t(\"a\"=>\"b\")\t(\"a\"=>\"c\")\n"
             "\t          \t^\n");
-  EXPECT_EQ(Lintoutput("(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")", caret),
+  Lintoptions utf8 = caret;
+  utf8.Isutf8 = true;
+  EXPECT_EQ(Lintoutput("(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")", utf8),
             "rules:1:12: " + dead + "1:1, tried before it, has the same left side\n"
             "(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")\n"
             "          ^\n");
+  // Without UTF-8 as text, and for bytes that are not UTF-8 or not
+  // printable, codes: the caret counts their columns.
+  EXPECT_EQ(Lintoutput("(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")", caret),
+            "rules:1:12: " + dead + "1:1, tried before it, has the same left side\n"
+            "(\"#195#164\"=>\"b\")(\"#195#164\"=>\"c\")\n"
+            "                 ^\n");
+  EXPECT_EQ(Lintoutput("(\"\xff\x01\xce\"=>\"b\")(\"\xff\x01\xce\"=>\"c\")", utf8),
+            "rules:1:13: " + dead + "1:1, tried before it, has the same left side\n"
+            "(\"#255#1#206\"=>\"b\")(\"#255#1#206\"=>\"c\")\n"
+            "                   ^\n");
   // The caret of a fault at a line end stands behind the line.
   EXPECT_EQ(Lintoutput("(#97=\r\n>#98)", caret),
             "rules:1:6: error: expected `=>`\n"

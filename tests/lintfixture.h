@@ -14,6 +14,7 @@
 #include "lint/lintsettings.h"
 #include "lint/report.h"
 #include "rules/ruleparser.h"
+#include "text/wordtext.h"
 #include "testutil.h"
 
 namespace testutil {
@@ -23,6 +24,7 @@ struct Lintoptions {
   bool Ischeck = true;
   bool Iscaret = false;
   bool Isjson = false;
+  bool Isutf8 = false;  // UTF-8 in source lines as text
 };
 
 // Holds a text as the loaded rule text while it is checked.
@@ -48,6 +50,7 @@ inline void Resetlintstate(const Lintoptions& o = Lintoptions()) {
   driver::Settings.Ischeck = o.Ischeck;
   lint::Lintsettings.Iscaret = o.Iscaret;
   lint::Lintsettings.Isjson = o.Isjson;
+  text::Isutf8text = o.Isutf8;
 }
 
 // What tavri-lint writes for text as a file named "rules".

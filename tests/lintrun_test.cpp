@@ -254,6 +254,26 @@ TEST_F(Lintrun, JsonNamesGiveBackEveryByte) {
   EXPECT_EQ(r.Out.rfind("{\"file\":\"r\\u00ce\\u00b1\\u00ff\\u0001\\\\\",", 0), 0u) << r.Out;
 }
 
+// Source lines show valid UTF-8 as text with --utf8 and by default in a
+// UTF-8 locale, every other byte outside printable ASCII as #N.
+TEST_F(Lintrun, Utf8SourceLines) {
+  Writefile(F("rules"), "(\"\xce\xb1\" => \"\xff\")(\"\xce\xb1\" => \"b\")\n");
+  const std::string head =
+      "rules:1:14: warning: rule can never apply: the rule at 1:1, tried before it, has the "
+      "same left side\n";
+  const std::string astext = head + "(\"\xce\xb1\" => \"#255\")(\"\xce\xb1\" => \"b\")\n" +
+                             std::string(15, ' ') + "^\n";
+  const std::string ascodes = head + "(\"#206#177\" => \"#255\")(\"#206#177\" => \"b\")\n" +
+                              std::string(22, ' ') + "^\n";
+  Runoptions utf8locale = Opt();
+  utf8locale.Locale = "C.UTF-8";
+  EXPECT_EQ(Run({"--utf8", "rules"}).Out, astext);
+  EXPECT_EQ(Run({"rules"}).Out, ascodes);
+  EXPECT_EQ(Run({"--no-utf8", "rules"}).Out, ascodes);
+  EXPECT_EQ(Runlint({"rules"}, utf8locale).Out, astext);
+  EXPECT_EQ(Runlint({"--no-utf8", "rules"}, utf8locale).Out, ascodes);
+}
+
 TEST_F(Lintrun, Screens) {
   for (const char* h : {"-h", "--help"}) {
     Runresult r = Run({h, "-x", "missing"});  // nothing after a screen is looked at

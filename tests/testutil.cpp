@@ -19,6 +19,7 @@
 #include "driver/driver_testing.h"
 #include "jsoncheck.h"
 #include "rules/rules_testing.h"
+#include "text/wordtext.h"
 #include "trace/traceoptions.h"
 #include "word/word_testing.h"
 
@@ -184,6 +185,7 @@ void Resetall() {
   word::Resetwordstore();
   rules::Resetrulelist();
   trace::Resettracesettings();
+  text::Isutf8text = false;
 }
 
 std::string Escape(const std::string& bytes) {

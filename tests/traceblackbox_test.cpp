@@ -172,6 +172,47 @@ TEST_F(Tracebox, JsonStringsGiveBackEveryByte) {
   EXPECT_EQ(got, "\xce\xb1\n");
 }
 
+// Valid UTF-8 shows as text with --utf8, and by default when the locale's
+// character set is UTF-8; every other byte as #N, positions in bytes.
+TEST_F(Tracebox, Utf8AsText) {
+  Writefile(F("input"), "\xce\xb1\xce\xb2\xff\xce");
+  Writefile(F("rules"), "(\"\xce\xb2\" => \"\xd0\x96\" #255)\n");
+  const std::string astext =
+      "step 0: \xce\xb1\xce\xb2#255#206\n"
+      "step 1: rule at 1:1 (p0 \"\xce\xb2\" => \"\xd0\x96\" #255) pos 2: "
+      "\xce\xb1[\xd0\x96#255]#255#206\n";
+  const std::string ascodes =
+      "step 0: #206#177#206#178#255#206\n"
+      "step 1: rule at 1:1 (p0 #206 #178 => #208 #150 #255) pos 2: "
+      "#206#177[#208#150#255]#255#206\n";
+  Runoptions utf8locale = Opt();
+  utf8locale.Locale = "C.UTF-8";
+  struct Case {
+    std::vector<std::string> Args;
+    const Runoptions* Options;
+    const std::string* Err;
+  } cases[] = {
+      {{"--utf8"}, nullptr, &astext},
+      {{}, nullptr, &ascodes},
+      {{"--no-utf8"}, nullptr, &ascodes},
+      {{}, &utf8locale, &astext},
+      {{"--no-utf8"}, &utf8locale, &ascodes},
+      {{"--no-utf8", "--utf8"}, nullptr, &astext},  // the last one counts
+      {{"--utf8", "--no-utf8"}, &utf8locale, &ascodes},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-t", "-o", "out"};
+    args.insert(args.end(), c.Args.begin(), c.Args.end());
+    Runresult r = Runtavritrace(args, c.Options != nullptr ? *c.Options : Opt());
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Err, *c.Err) << testutil::Escape(r.Err);
+  }
+  // JSON writes bytes by its own rule, whatever the option says.
+  Runresult r = Run({"--json", "-t", "--utf8", "-o", "out"});
+  EXPECT_EQ(Lines(r.Err).at(0), "{\"step\":0,\"length\":6,\"from\":0,"
+                                "\"word\":\"\\u00ce\\u00b1\\u00ce\\u00b2\\u00ff\\u00ce\"}");
+}
+
 TEST_F(Tracebox, JsonWindowIsTheTextWindow) {
   const std::string word = std::string(20, 'x') + "ba" + std::string(20, 'y');
   Runresult r = Runon(word, "(\"ba\" => \"ab\")", {"--json", "-t", "--width", "16"});
@@ -620,6 +661,8 @@ TEST_F(Tracebox, Screens) {
       "            [ -s       | --stats           ] - show counts and times at the end\n"
       "            [            --loops           ] - stop if a word recurs, status 4\n"
       "            [            --json            ] - trace and stats as JSON Lines\n"
+      "            [            --utf8            ] - show UTF-8 as text, not as #N\n"
+      "            [            --no-utf8         ] - show it as #N (default: locale)\n"
       "\n"
       "            [ -a       | --about           ] - show some info about tavri-trace\n"
       "            [ -h       | --help            ] - show this help screen\n";

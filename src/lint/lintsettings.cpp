@@ -4,6 +4,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/settings.h"
+#include "text/wordtext.h"
 
 namespace lint {
 
@@ -17,6 +18,8 @@ const char Linthelpscreen[] =
     "      [ -nc | --noCheck ] - leave out the checks that tavri -nc leaves out\n"
     "      [ --no-caret      ] - no source line and caret under a diagnostic\n"
     "      [ --json          ] - diagnostics as JSON Lines\n"
+    "      [ --utf8          ] - show UTF-8 in source lines as text, not as #N\n"
+    "      [ --no-utf8       ] - show it as #N (default: by the locale)\n"
     "      [ --              ] - every argument after it is a file\n"
     "\n"
     "      [ -a  | --about   ] - show some info about tavri-lint\n"
@@ -48,6 +51,9 @@ bool Is(const char* arg, const char* form) { return std::strcmp(arg, form) == 0;
 }  // namespace
 
 void Evaluatelintparams(int argc, char** argv) {
+  // UTF-8 is shown as text when the locale's character set is UTF-8,
+  // unless an option says otherwise (the last one counts).
+  text::Isutf8text = text::Islocaleutf8();
   bool isoptions = true;  // until "--"
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -63,6 +69,10 @@ void Evaluatelintparams(int argc, char** argv) {
       Lintsettings.Iscaret = false;
     } else if (Is(a, "--json")) {
       Lintsettings.Isjson = true;
+    } else if (Is(a, "--utf8")) {
+      text::Isutf8text = true;
+    } else if (Is(a, "--no-utf8")) {
+      text::Isutf8text = false;
     } else if (Is(a, "-a") || Is(a, "--about")) {
       driver::Writescreen(Lintaboutscreen, sizeof Lintaboutscreen - 1);
       driver::Normalend();

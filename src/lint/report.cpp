@@ -6,6 +6,7 @@
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
 #include "text/jsontext.h"
+#include "text/wordtext.h"
 #include "text/textbuf.h"
 
 namespace lint {
@@ -43,13 +44,34 @@ void Appendsourceandcaret(std::string& out, uint64_t ofs) {
     out += "...";
     caret += "   ";
   }
-  out.append(reinterpret_cast<const char*>(text + from), static_cast<size_t>(to - from));
+  // Printable ASCII and tabs as they are, UTF-8 characters as text when
+  // text::Isutf8text (a byte order mark is not shown so: it is invisible),
+  // every other byte as #N; the caret line has a blank for every column
+  // before the byte at ofs (a tab for a tab), so that the caret stands
+  // under the character that holds it.
+  for (uint64_t i = from; i < to;) {
+    const uint8_t c = text[i];
+    uint64_t len = 1;
+    size_t cells;
+    if (c == '\t' || (c >= 32 && c <= 126)) {
+      out += static_cast<char>(c);
+      cells = 1;
+    } else if (c >= 0x80 && text::Isutf8text && (len = text::Utf8length(text + i, to - i)) > 0 &&
+               !(len == 3 && c == 0xef && text[i + 1] == 0xbb && text[i + 2] == 0xbf)) {
+      out.append(reinterpret_cast<const char*>(text + i), static_cast<size_t>(len));
+      cells = 1;
+    } else {
+      len = 1;
+      char digits[20];
+      out += '#';
+      cells = 1 + driver::Formatdecimal(c, digits);
+      out.append(digits, cells - 1);
+    }
+    if (i + len <= ofs) caret.append(cells, c == '\t' ? '\t' : ' ');
+    i += len;
+  }
   if (to < end) out += "...";
   out += '\n';
-  for (uint64_t i = from; i < ofs && i < to; ++i) {
-    if (text[i] == '\t') caret += '\t';
-    else if (!Iscontinuation(text[i])) caret += ' ';  // one cell per character
-  }
   out += caret;
   out += "^\n";
 }

@@ -20,9 +20,10 @@ void Writereport(const std::string& displayname);
 void Formatdiagnostic(std::string& out, const std::string& displayname, size_t index);
 
 // The source line of byte ofs and a line with a caret under it, each with
-// its line feed. A long line is cut to a window around the column, marked
-// by "..." where it was cut; tabs are kept in the caret line, so that the
-// caret stands under its byte.
+// its line feed. Bytes are shown as text/wordtext.h says, except that every
+// printable ASCII byte and the tab stand for themselves; a long line is cut
+// to a window around the column, marked by "..." where it was cut; tabs
+// are kept in the caret line, so that the caret stands under its byte.
 void Appendsourceandcaret(std::string& out, uint64_t ofs);
 
 }  // namespace lint

@@ -1,6 +1,16 @@
 #include "text/wordtext.h"
 
+#include <langinfo.h>
+#include <strings.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
 namespace text {
+
+bool Isutf8text = false;
 
 namespace {
 
@@ -22,9 +32,64 @@ uint64_t Textwidth(const Wordpiece& w, Wordwindow win) {
 
 }  // namespace
 
+bool Islocaleutf8() {
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
+  char kept[256] = "C";
+  if (now != nullptr && std::strlen(now) < sizeof kept) std::strcpy(kept, now);
+  bool isutf8;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+    const char* set = nl_langinfo(CODESET);
+    isutf8 = set != nullptr && (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "UTF8") == 0);
+  } else {
+    // A locale the system does not have: its name still tells.
+    const char* name = nullptr;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+      name = std::getenv(var);
+      if (name != nullptr && *name != 0) break;
+    }
+    isutf8 = name != nullptr && (strcasestr(name, "UTF-8") != nullptr ||
+                                 strcasestr(name, "UTF8") != nullptr);
+  }
+  std::setlocale(LC_CTYPE, kept);
+  return isutf8;
+}
+
+uint64_t Utf8length(const uint8_t* p, uint64_t n) {
+  const uint8_t c = p[0];
+  uint64_t len;
+  uint8_t lo = 0x80, hi = 0xbf;  // the range of the second byte
+  if (c >= 0xc2 && c <= 0xdf) {
+    len = 2;
+  } else if (c >= 0xe0 && c <= 0xef) {
+    len = 3;
+    if (c == 0xe0) lo = 0xa0;
+    if (c == 0xed) hi = 0x9f;  // no surrogates
+  } else if (c >= 0xf0 && c <= 0xf4) {
+    len = 4;
+    if (c == 0xf0) lo = 0x90;
+    if (c == 0xf4) hi = 0x8f;
+  } else {
+    return 0;
+  }
+  if (n < len || p[1] < lo || p[1] > hi) return 0;
+  for (uint64_t k = 2; k < len; ++k) {
+    if ((p[k] & 0xc0) != 0x80) return 0;
+  }
+  return len;
+}
+
 void Appendbytetext(Textbuf& out, const uint8_t* p, uint64_t n, bool& aftercode) {
   for (uint64_t i = 0; i < n; ++i) {
     const uint8_t c = p[i];
+    if (c >= 0x80 && Isutf8text) {
+      const uint64_t len = Utf8length(p + i, n - i);
+      if (len > 0) {
+        out.Add(reinterpret_cast<const char*>(p + i), len);
+        aftercode = false;
+        i += len - 1;
+        continue;
+      }
+    }
     if (Isplain(c) && !(aftercode && c >= '0' && c <= '9')) {
       out.Add(static_cast<char>(c));
       aftercode = false;
@@ -113,7 +178,10 @@ Wordwindow Choosewindow(const Wordpiece& w, uint64_t width) {
 void Appendwindowtext(Textbuf& out, const Wordpiece& w, Wordwindow win) {
   bool aftercode = false;
   if (win.From > 0) out.Add("...");
-  for (uint64_t i = win.From;; ++i) {
+  // The window in up to three runs, the marks between them, so that a
+  // UTF-8 sequence within a run shows as text.
+  uint64_t i = win.From;
+  for (;;) {
     if (w.Ismarked && i == w.Mark) {
       out.Add('[');
       aftercode = false;
@@ -123,7 +191,11 @@ void Appendwindowtext(Textbuf& out, const Wordpiece& w, Wordwindow win) {
       aftercode = false;
     }
     if (i == win.To) break;
-    Appendbytetext(out, w.P + (i - w.Start), 1, aftercode);
+    uint64_t to = win.To;
+    if (w.Ismarked && i < w.Mark && w.Mark < to) to = w.Mark;
+    if (w.Ismarked && i < w.Mark + w.Marklen && w.Mark + w.Marklen < to) to = w.Mark + w.Marklen;
+    Appendbytetext(out, w.P + (i - w.Start), to - i, aftercode);
+    i = to;
   }
   if (win.To < w.Len) out.Add("...");
 }

@@ -1,11 +1,14 @@
-// How a trace shows the word: printable ASCII as it is, every other byte
-// as #N (its decimal code), the part a step wrote between [ and ], and a
-// long word as a window around that part, cut off by "..." on the sides
-// where the word goes on.
+// How the companions show bytes: printable ASCII as it is, every other
+// byte as #N (its decimal code), and with Isutf8text set each valid UTF-8
+// sequence of two to four bytes as the character it encodes. A trace shows
+// the word so, the part a step wrote between [ and ], and a long word as a
+// window around that part, cut off by "..." on the sides where the word
+// goes on.
 //
 // Shown as codes, so that the text reads back unambiguously: bytes outside
-// 32 to 126, and "#", "[" and "]"; a digit that directly follows a code is
-// a code too (#1#48 is the byte 1 and then "0").
+// 32 to 126 that are not shown as UTF-8 text, and "#", "[" and "]"; a digit
+// that directly follows a code is a code too (#1#48 is the byte 1 and then
+// "0"). Positions stay byte positions whatever the text shows.
 #ifndef TAVRI_TEXT_WORDTEXT_H_
 #define TAVRI_TEXT_WORDTEXT_H_
 
@@ -15,11 +18,24 @@
 
 namespace text {
 
+// Whether valid UTF-8 is shown as text; false at process start.
+extern bool Isutf8text;
+
+// Whether the character set of the user's locale (LC_ALL, LC_CTYPE, LANG)
+// is UTF-8. The program's own locale is left as it was.
+bool Islocaleutf8();
+
+// The length of the valid UTF-8 sequence of two to four bytes at p (n
+// bytes there), 0 when there is none: overlong forms, surrogates, code
+// points above U+10FFFF and sequences cut short are not valid.
+uint64_t Utf8length(const uint8_t* p, uint64_t n);
+
 // Widths of the window below this are taken as this.
 constexpr uint64_t Minwidth = 16;
 
 // Appends n bytes as the trace shows them. aftercode says whether what
-// stands before them is a code, and is updated.
+// stands before them is a code, and is updated. A UTF-8 sequence is shown
+// as text only when all of it is among the n bytes.
 void Appendbytetext(Textbuf& out, const uint8_t* p, uint64_t n, bool& aftercode);
 
 // A piece of the word: positions From to To - 1, where it starts (the

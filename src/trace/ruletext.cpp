@@ -1,5 +1,7 @@
 #include "trace/ruletext.h"
 
+#include "text/wordtext.h"
+
 namespace trace {
 
 void Appendsidetext(text::Textbuf& out, const uint8_t* p, uint64_t n) {
@@ -10,7 +12,10 @@ void Appendsidetext(text::Textbuf& out, const uint8_t* p, uint64_t n) {
   bool inquote = false;
   for (uint64_t i = 0; i < n; ++i) {
     const uint8_t c = p[i];
-    const bool quotable = c >= 32 && c <= 126 && c != '"';
+    // A valid UTF-8 sequence goes in the quotes whole when it is shown as
+    // text.
+    const uint64_t seqlen = c >= 0x80 && text::Isutf8text ? text::Utf8length(p + i, n - i) : 0;
+    const bool quotable = (c >= 32 && c <= 126 && c != '"') || seqlen > 0;
     if (quotable && !inquote) {
       if (i > 0) out.Add(' ');
       out.Add('"');
@@ -21,6 +26,11 @@ void Appendsidetext(text::Textbuf& out, const uint8_t* p, uint64_t n) {
       if (i > 0) out.Add(' ');
       out.Add('#');
       out.Adddecimal(c);
+      continue;
+    }
+    if (seqlen > 0) {
+      out.Add(reinterpret_cast<const char*>(p + i), seqlen);
+      i += seqlen - 1;
       continue;
     }
     out.Add(static_cast<char>(c));

@@ -10,9 +10,9 @@
 
 namespace trace {
 
-// Appends a side: runs of printable ASCII other than the double quote in
-// double quotes, every other byte as #N, items apart by a blank; "" for the
-// empty side.
+// Appends a side: runs of printable ASCII other than the double quote (and
+// of UTF-8 characters, when text::Isutf8text) in double quotes, every other
+// byte as #N, items apart by a blank; "" for the empty side.
 void Appendsidetext(text::Textbuf& out, const uint8_t* p, uint64_t n);
 
 // Appends the rule as (pN $ left => right), without "$" when it does not

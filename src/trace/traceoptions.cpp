@@ -4,6 +4,7 @@
 
 #include "driver/options.h"
 #include "text/numberarg.h"
+#include "text/wordtext.h"
 
 namespace trace {
 
@@ -13,13 +14,13 @@ constexpr Tracesettingsrecord Defaulttracesettings = {
     false, {"", 0}, false, 0, false, 72, false, false, false};
 
 enum Extrarow : size_t {
-  Wordrow, Limitrow, Tracerow, Widthrow, Statsrow, Loopsrow, Jsonrow
+  Wordrow, Limitrow, Tracerow, Widthrow, Statsrow, Loopsrow, Jsonrow, Utf8row, Noutf8row
 };
 
 constexpr driver::Extraoption Extras[] = {
     {"-w", "--word", true},  {"-l", "--limit", true}, {"-t", "--trace", false},
     {nullptr, "--width", true}, {"-s", "--stats", false}, {nullptr, "--loops", false},
-    {nullptr, "--json", false},
+    {nullptr, "--json", false}, {nullptr, "--utf8", false}, {nullptr, "--no-utf8", false},
 };
 
 uint64_t Takenumber(const char* v) {
@@ -54,6 +55,12 @@ void Takeextra(size_t row, const char* v) {
     case Jsonrow:
       t.Isjson = true;
       break;
+    case Utf8row:
+      text::Isutf8text = true;
+      break;
+    case Noutf8row:
+      text::Isutf8text = false;
+      break;
   }
 }
 
@@ -78,6 +85,8 @@ const char Tracehelpscreen[] =
     "            [ -s       | --stats           ] - show counts and times at the end\n"
     "            [            --loops           ] - stop if a word recurs, status 4\n"
     "            [            --json            ] - trace and stats as JSON Lines\n"
+    "            [            --utf8            ] - show UTF-8 as text, not as #N\n"
+    "            [            --no-utf8         ] - show it as #N (default: locale)\n"
     "\n"
     "            [ -a       | --about           ] - show some info about tavri-trace\n"
     "            [ -h       | --help            ] - show this help screen\n";
@@ -90,6 +99,9 @@ const char* Traceaboutscreen() {
 void Evaluatetraceparams() {
   static const driver::Optionset traceoptions = {
       Extras, sizeof Extras / sizeof Extras[0], Tracehelpscreen, Traceaboutscreen, Takeextra};
+  // UTF-8 is shown as text when the locale's character set is UTF-8,
+  // unless an option says otherwise (the last one counts).
+  text::Isutf8text = text::Islocaleutf8();
   driver::Evaluateparamsfor(traceoptions);
   Tracesettingsrecord& t = Tracesettings;
   if (t.Isjson && !t.Istrace && !t.Isstats) t.Istrace = t.Isstats = true;
