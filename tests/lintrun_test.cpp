@@ -274,6 +274,52 @@ TEST_F(Lintrun, Utf8SourceLines) {
   EXPECT_EQ(Runlint({"--no-utf8", "rules"}, utf8locale).Out, ascodes);
 }
 
+// A byte order mark at the start of a file is said to be one, with its
+// bytes shown where the caret points; a quotation mark other than the
+// straight double quote is named.
+TEST_F(Lintrun, ByteOrderMarkAndCurlyQuotes) {
+  const std::string expected = "expected `$`, a priority (`p` and digits, lower case) or the "
+                               "left side (`\"` or `#`)";
+  struct Case {
+    std::string Text;
+    std::string Out;
+  } cases[] = {
+      {"\xef\xbb\xbf(\"a\" => \"b\")\n",
+       "rules:1:1: error: the file begins with a UTF-8 byte order mark (the bytes #239 #187 "
+       "#191, shown by most editors as nothing): tavri reads it as part of the text, not as a "
+       "mark; save the file without it\n#239#187#191(\"a\" => \"b\")\n^\n"},
+      {"(\xe2\x80\x9c" "a\xe2\x80\x9d => \"b\")\n",
+       "rules:1:2: error: " + expected + " (found the left double quotation mark U+201C; the "
+       "rule format quotes with `\"`)\n(\xe2\x80\x9c" "a\xe2\x80\x9d => \"b\")\n ^\n"},
+      {"(\"a\" => \xe2\x80\x9d" "b\xe2\x80\x9d)",
+       "rules:1:9: error: expected the right side (`\"` or `#`; an empty side is `\"\"`); only "
+       "blanks may stand after `=>` (found the right double quotation mark "
+       "U+201D; the rule format quotes with `\"`)\n(\"a\" => \xe2\x80\x9d" "b\xe2\x80\x9d)\n"
+       "        ^\n"},
+      {"(\xe2\x80\x98" "a\xe2\x80\x99 => \"b\")",
+       "rules:1:2: error: " + expected + " (found the left single quotation mark U+2018; the "
+       "rule format quotes with `\"`)\n(\xe2\x80\x98" "a\xe2\x80\x99 => \"b\")\n ^\n"},
+      {"(\xc2\xab" "a\xc2\xbb => \"b\")",
+       "rules:1:2: error: " + expected + " (found the left-pointing double angle quotation "
+       "mark U+00AB; the rule format quotes with `\"`)\n(\xc2\xab" "a\xc2\xbb => \"b\")\n ^\n"},
+      {"('a' => \"b\")",
+       "rules:1:2: error: " + expected + " (found a single quote `'`; the rule format quotes "
+       "with `\"`)\n('a' => \"b\")\n ^\n"},
+  };
+  for (const Case& c : cases) {
+    Writefile(F("rules"), c.Text);
+    Runresult r = Run({"--utf8", "rules"});
+    EXPECT_EQ(r.Out, c.Out) << testutil::Escape(c.Text);
+    EXPECT_EQ(r.Status, 2);
+  }
+  // tavri itself reads the mark as bytes, as before.
+  Writefile(F("rules"), cases[0].Text);
+  Writefile(F("input"), "a");
+  Runresult t = testutil::Runtavri({"-o", "out"}, Opt());
+  EXPECT_EQ(t.Status, 16);
+  EXPECT_EQ(t.Err.rfind("error parsing rules at offset 1", 0), 0u) << t.Err;
+}
+
 TEST_F(Lintrun, Screens) {
   for (const char* h : {"-h", "--help"}) {
     Runresult r = Run({h, "-x", "missing"});  // nothing after a screen is looked at

@@ -1,5 +1,7 @@
 #include "lint/errortext.h"
 
+#include <cstring>
+
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
 
@@ -48,12 +50,53 @@ const char* Stateerrortext(rules::Parsestate s) {
   return nullptr;
 }
 
+namespace {
+
+// The name of the quotation mark other than the straight double quote that
+// begins at p (n bytes there) in UTF-8, or null.
+const char* Curlyquotename(const uint8_t* p, uint64_t n) {
+  struct Quote {
+    uint8_t Bytes[3];
+    uint8_t Len;
+    const char* Name;
+  };
+  static const Quote quotes[] = {
+      {{0xe2, 0x80, 0x9c}, 3, "the left double quotation mark U+201C"},
+      {{0xe2, 0x80, 0x9d}, 3, "the right double quotation mark U+201D"},
+      {{0xe2, 0x80, 0x9e}, 3, "the double low-9 quotation mark U+201E"},
+      {{0xe2, 0x80, 0x9f}, 3, "the double high-reversed-9 quotation mark U+201F"},
+      {{0xe2, 0x80, 0x98}, 3, "the left single quotation mark U+2018"},
+      {{0xe2, 0x80, 0x99}, 3, "the right single quotation mark U+2019"},
+      {{0xe2, 0x80, 0x9a}, 3, "the single low-9 quotation mark U+201A"},
+      {{0xe2, 0x80, 0xb3}, 3, "the double prime U+2033"},
+      {{0xc2, 0xab, 0}, 2, "the left-pointing double angle quotation mark U+00AB"},
+      {{0xc2, 0xbb, 0}, 2, "the right-pointing double angle quotation mark U+00BB"},
+  };
+  for (const Quote& q : quotes) {
+    if (n >= q.Len && std::memcmp(p, q.Bytes, q.Len) == 0) return q.Name;
+  }
+  if (n >= 1 && p[0] == '\'') return "a single quote `'`";
+  return nullptr;
+}
+
+}  // namespace
+
 std::string Syntaxerrortext(const rules::Parsestop& stop) {
   using rules::Parsestate;
   const uint8_t* text = rules::Ruletext;
+  const uint64_t size = rules::Ruletextsize;
   const char* base = Stateerrortext(stop.State);
   std::string out = base != nullptr ? base : "unexpected byte";
   uint64_t at = stop.Position - 1;  // the byte at fault
+  if (at == 0 && size >= 3 && text[0] == 0xef && text[1] == 0xbb && text[2] == 0xbf) {
+    return "the file begins with a UTF-8 byte order mark (the bytes #239 #187 #191, shown by "
+           "most editors as nothing): tavri reads it as part of the text, not as a mark; save "
+           "the file without it";
+  }
+  if (at < size) {
+    const char* quote = Curlyquotename(text + at, size - at);
+    if (quote != nullptr) return out + " (found " + quote + "; the rule format quotes with `\"`)";
+  }
   bool initems = stop.State == Parsestate::Leftcountitems ||
                  stop.State == Parsestate::Rightcountitems;
   if (initems && at > 0 && text[at - 1] == '"') {

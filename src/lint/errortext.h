@@ -13,11 +13,13 @@ namespace lint {
 // take every byte.
 const char* Stateerrortext(rules::Parsestate s);
 
-// The text for a parse error in rules::Ruletext. Two cases get more than
+// The text for a parse error in rules::Ruletext. Some cases get more than
 // the state's text: a byte right after a string's closing quote, where
 // items or the end of the side were expected (the string most likely ran
-// on past a missing quote, so it names where the string opened), and a ">"
-// after "-" (an arrow written "->").
+// on past a missing quote, so it names where the string opened), a ">"
+// after "-" (an arrow written "->"), and a quotation mark other than the
+// straight double quote at the fault, which is named. A UTF-8 byte order
+// mark at the start of the text is said to be one.
 std::string Syntaxerrortext(const rules::Parsestop& stop);
 
 }  // namespace lint
