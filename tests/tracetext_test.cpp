@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rulefixture.h"
+#include "testutil.h"
 #include "rules/rulelist.h"
 #include "text/jsontext.h"
 #include "trace/ruletext.h"
@@ -66,6 +67,46 @@ TEST(Tracetext, Bytes) {
     EXPECT_EQ(Bytetext(c.Bytes), c.Text) << c.Text;
     EXPECT_EQ(Readback(c.Text), c.Bytes) << c.Text;
   }
+}
+
+// With UTF-8 as text, each valid sequence shows as itself and reads back;
+// the bytes of what is not valid UTF-8 stay codes.
+TEST(Tracetext, Utf8AsText) {
+  struct Case {
+    std::string Bytes;
+    std::string Text;
+  } cases[] = {
+      {"\xce\xb1\xce\xb2", "\xce\xb1\xce\xb2"},
+      {"\x01\xce\xb1" "0", "#1\xce\xb1" "0"},  // a digit after text is text
+      {"\xe2\x82\xac\xf0\x9f\x98\x80", "\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"\xce", "#206"},                      // cut short
+      {"\xce\xb1\xce", "\xce\xb1#206"},
+      {"\xb1", "#177"},                      // a continuation byte alone
+      {"\xc0\x80", "#192#128"},               // overlong
+      {"\xe0\x9f\xbf", "#224#159#191"},        // overlong
+      {"\xed\xa0\x80", "#237#160#128"},        // a surrogate
+      {"\xf4\x90\x80\x80", "#244#144#128#128"},  // above U+10FFFF
+      {"\xf5\x80\x80\x80", "#245#128#128#128"},
+      {"\xff\xfe", "#255#254"},
+  };
+  text::Isutf8text = true;
+  for (const Case& c : cases) {
+    EXPECT_EQ(Bytetext(c.Bytes), c.Text) << testutil::Escape(c.Bytes);
+    EXPECT_EQ(Readback(c.Text), c.Bytes) << testutil::Escape(c.Bytes);
+  }
+  // The marks cut a sequence apart: its pieces are codes.
+  const std::string word = "\xce\xb1\xce\xb2";
+  const text::Wordpiece w = {U(word), 0, word.size(), 1, 2, true};
+  text::Textbuf out;
+  text::Appendwindowtext(out, w, text::Choosewindow(w, 0));
+  EXPECT_EQ(Str(out), "#206[#177#206]#178");
+  out.Release();
+  const text::Wordpiece whole = {U(word), 0, word.size(), 2, 2, true};
+  text::Appendwindowtext(out, whole, text::Choosewindow(whole, 0));
+  EXPECT_EQ(Str(out), "\xce\xb1[\xce\xb2]");
+  out.Release();
+  text::Isutf8text = false;
+  EXPECT_EQ(Bytetext("\xce\xb1"), "#206#177");
 }
 
 TEST(Tracetext, BytesReadBackWhateverTheyAre) {
@@ -238,16 +279,30 @@ TEST(Tracetext, Rules) {
   for (const Case& c : cases) {
     EXPECT_EQ(Ruletext(Makerule(c.Prio, c.Isterm, c.Left, c.Right)), c.Text);
   }
+  // UTF-8 as text goes inside the quotes, a whole character at a time.
+  text::Isutf8text = true;
+  EXPECT_EQ(Ruletext(Makerule(1, false, "\xce\xb1\"\xce", "a\xe2\x82\xac")),
+            "(p1 \"\xce\xb1\" #34 #206 => \"a\xe2\x82\xac\")");
+  text::Isutf8text = false;
+  EXPECT_EQ(Ruletext(Makerule(1, false, "\xce\xb1", "")), "(p1 #206 #177 => \"\")");
 }
 
 TEST(Tracetext, RulesReadBackAsTheSameRules) {
   // A rule written back parses as the rule it came from.
+  // So with UTF-8 as text too (every other rule), on sides that mix UTF-8
+  // characters with other bytes.
   std::mt19937_64 rng(9);
+  const char* const chars[] = {"\xce\xb1", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\"", "\xce"};
   for (int i = 0; i < 300; ++i) {
     std::string left, right;
-    for (uint64_t k = rng() % 6; k > 0; --k) left += static_cast<char>(rng() % 256);
-    for (uint64_t k = rng() % 6; k > 0; --k) right += static_cast<char>(rng() % 256);
+    for (std::string* side : {&left, &right}) {
+      for (uint64_t k = rng() % 6; k > 0; --k) {
+        if (rng() % 3 == 0) *side += chars[rng() % 5];
+        else *side += static_cast<char>(rng() % 256);
+      }
+    }
     const rules::Rule r = Makerule(static_cast<uint32_t>(rng()), rng() % 2 == 0, left, right);
+    text::Isutf8text = i % 2 == 1;
     const std::string text = Ruletext(r);
     testutil::Resetall();
     testutil::Parse(text);
