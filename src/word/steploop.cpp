@@ -236,195 +236,288 @@ leave:
   return steps - left;
 }
 
-// The general loop, for each layout of the automaton. It works on a local copy of the walk's state, so
-// that the stores into the ring, the records and the word cannot make the
-// compiler reload it.
+// What the general loop reads of the rules and of the walk's memory once
+// per call: copies, so that the stores into the ring, the records and the
+// word cannot make the compiler reload them.
+struct Loopfacts {
+  uint32_t Emptyid;   // number of the rule with the empty left side, or None
+  uint32_t Maxleft;   // longest left side in the automaton
+  const Stair* Stairs;
+  uint32_t Staircnt;
+  bool Isresync;      // stairs are long enough to look for their end early
+  // Rule 0 can be answered and rewritten inside the walk when its sides
+  // are of one length and it does not end the run: Quickid is 0 then and
+  // Quicklen its length, None and 0 otherwise.
+  uint32_t Quickid;
+  uint32_t Quicklen;
+};
+
+// Reads them for one call.
+inline Loopfacts Readloopfacts() {
+  Loopfacts f;
+  f.Emptyid = Emptyid;
+  f.Maxleft = Maxleft;
+  f.Stairs = Stairs;
+  f.Staircnt = Staircnt;
+  f.Isresync = Maxleft > Resyncgap;
+  const rules::Rule* const rule0 = f.Emptyid != 0 ? Rulebyid[0] : nullptr;
+  const bool quick = rule0 != nullptr && rule0->Leftlen == rule0->Rightlen && !rule0->Isterm;
+  f.Quickid = quick ? 0 : None;
+  f.Quicklen = quick ? rule0->Leftlen : 0;
+  return f;
+}
+
+// Where an occurrence lies in the word: what its rewrite needs.
+struct Occurrence {
+  uint64_t Start;     // position of the first node
+  Chlstref Matchptr;  // first node
+  Chlstref Predptr;   // node before it, 0 at the head
+  uint32_t Row;       // automaton state before the first node
+};
+
+// The last record the walk to an answer found: while it is the last of
+// all (Isheld), the answer is taken from here rather than read back from
+// Records. At is read only while Isheld.
+struct Freshrecord {
+  bool Isheld;
+  Occurrence At;
+};
+
+// The answer of a step: the rule and where it applies.
+struct Answer {
+  const rules::Rule* Rule;
+  uint32_t Id;
+  Occurrence At;
+};
+
+// The node at the walk's position when the last rewrite kept one there,
+// and the character it wrote: the walk takes it from here rather than wait
+// for the store. Node 0: none.
+struct Resumehint {
+  Chlstref Node;
+  uint8_t Ch;
+};
+
+// The part of the word the walk reads next at one bound.
+struct Stretch {
+  uint64_t Stop;   // the walk stops before reading this position
+  uint32_t Bound;  // no rule below it ends there: the lower of the bounds
+                   // of the segment on top and of the stair the walk is in
+};
+
+// How the walk goes on after reading a stretch.
+enum class Readresult {
+  Again,     // the bound changes, or the walk went back: look again
+  Known,     // the answer is known
+  Allsteps,  // the quick loop made the last step allowed
+};
+
+// The stretch from the walk's position: up to the end of the segment on
+// top, and where the last rewrite's stairs go on, up to the end of the
+// stair the walk is in and at the lower of the two bounds. Segments and
+// stairs the walk has passed go.
+inline Stretch Limitwalk(const Loopfacts& f, const Walkview& v, Walkstate& w) {
+  while (Segs[w.Segcnt - 1].End + w.Globalshift <= w.Pos) --w.Segcnt;  // the bottom one never ends
+  Stretch s = {Segs[w.Segcnt - 1].End + w.Globalshift, Segs[w.Segcnt - 1].Bound};
+  if (w.Stair >= f.Staircnt) return s;
+  const uint64_t base = w.Dirtybase + w.Globalshift;
+  uint64_t stairend = base + f.Stairs[w.Stair].Len - 1;
+  while (stairend <= w.Pos && ++w.Stair < f.Staircnt) stairend = base + f.Stairs[w.Stair].Len - 1;
+  // Once the state reaches back no further than the end of the rewritten
+  // text, nothing new ends from here on. Worth a look only where stairs
+  // are long.
+  if (f.Isresync && w.Stair < f.Staircnt && w.Pos >= base &&
+      w.Pos - v.Table[w.Row + Rowdepth] >= base) {
+    w.Stair = f.Staircnt;
+  }
+  if (w.Stair < f.Staircnt) {
+    s.Bound = Min(s.Bound, f.Stairs[w.Stair].Id);
+    if (stairend < s.Stop) s.Stop = stairend;
+    if (f.Isresync) {
+      const uint64_t probe = (w.Pos > base ? w.Pos : base) + w.Resyncgap;
+      if (probe < s.Stop) s.Stop = probe;
+      if (w.Resyncgap < Resyncgap) w.Resyncgap *= 2;
+    }
+  }
+  return s;
+}
+
+// The walk has read the whole word: one segment without a bound, and no
+// stairs.
+inline void Markwordread(const Loopfacts& f, Walkstate& w) {
+  w.Segcnt = 1;
+  Segs[0] = {Neverend - w.Globalshift, None};
+  w.Stair = f.Staircnt;
+}
+
+// Reads the stretch s until the answer is known or the bound changes,
+// noting the records. A record of rule 0 that the quick loop can take on
+// goes there, for at most left steps; left drops by the steps it made.
+template <Layout L>
+inline Readresult Readstretch(const Loopfacts& f, const Walkview& v, Walkstate& w, Stretch s,
+                              uint64_t& left, Resumehint& hint, Freshrecord& fresh) {
+  while (w.Nextnode != 0 && w.Pos < s.Stop) {
+    const uint8_t ch = w.Nextnode == hint.Node ? hint.Ch : v.Nodes[w.Nextnode].Ch;
+    const uint64_t shortstop = s.Stop - w.Pos > Shortwalk ? w.Pos + Shortwalk : s.Stop;
+    uint64_t ckinterval = Ckinterval;
+    uint64_t nextck = Lastcheckpoint() + ckinterval;
+    uint32_t id = Walk<L>(v, w, nextck, ckinterval, shortstop, ch);
+    if (id == None && w.Nextnode != 0 && w.Pos < s.Stop) {
+      id = Walklong<L>(v, w, nextck, ckinterval, s.Stop);
+    }
+    if (id == None) break;
+    // A new record, ending at pos - 1. One that starts after the head
+    // needs the ring's entries for its start and the node before.
+    Occurrence& at = fresh.At;
+    const uint64_t start = w.Pos - v.Table[w.Row + Rowleftlen];
+    if (!Locate(v, start, at.Matchptr, at.Predptr, at.Row)) {
+      Gobackbefore(w, start - 1);
+      if constexpr (Ischecksteps) Assertsteploop(w);
+      fresh.Isheld = false;
+      return Readresult::Again;
+    }
+    Takerecord(w, id);
+    fresh.Isheld = true;
+    at.Start = start;
+    if (id == f.Quickid && left > 0 && Isquickstart(w, start + f.Quicklen + f.Maxleft - 1)) {
+      left -= Quicksteps<L>(w, left, start, at.Matchptr, at.Predptr, at.Row);
+      if (left == 0) return Readresult::Allsteps;
+      hint.Node = 0;  // it may have been rewritten since
+      fresh.Isheld = false;
+      return Readresult::Again;
+    }
+    // Bounds rise from the top, so one that holds here holds on. An
+    // answer known at once is not kept: the rewrite would drop it.
+    const bool known = Min(id, f.Emptyid) <= s.Bound;
+    if (known && left > 0) return Readresult::Known;
+    Keeprecord(v, w, id, v.Table[w.Row + Rowleftlen], at.Matchptr, at.Predptr, at.Row, start);
+    if (known) return Readresult::Known;
+  }
+  return Readresult::Again;
+}
+
+// Walks on until the answer is known: the last record, or the rule with
+// the empty left side. Returns false when the quick loop made the last
+// step allowed on the way.
+template <Layout L>
+inline bool Walktoanswer(const Loopfacts& f, const Walkview& v, Walkstate& w, uint64_t& left,
+                         Resumehint& hint, Freshrecord& fresh) {
+  if (Startlen + w.Globalshift < Shortbeforeempty) return true;
+  for (;;) {
+    Stretch s = Limitwalk(f, v, w);
+    if (Min(w.Lastid, f.Emptyid) <= s.Bound) return true;
+    if (w.Nextnode == 0) {
+      Markwordread(f, w);
+      return true;
+    }
+    // A stretch ahead that the walk read before: it jumps over it when
+    // that makes no record, and reads it otherwise.
+    if (__builtin_expect(Aheadcnt != 0, 0)) {
+      const uint64_t at = Ahead[Aheadcnt - 1].Pos + w.Globalshift;
+      if (at == w.Pos) {
+        Passahead(w);
+        continue;
+      }
+      if (at < s.Stop) s.Stop = at;
+    }
+    if constexpr (Ischecksteps) {
+      if (s.Stop <= w.Pos) Failcheck("the segment on top has ended");
+    }
+    switch (Readstretch<L>(f, v, w, s, left, hint, fresh)) {
+      case Readresult::Again: break;
+      case Readresult::Known: return true;
+      case Readresult::Allsteps: return false;
+    }
+  }
+}
+
+// The answer once the walk knows it; false when no rule applies.
+inline bool Pickanswer(const Loopfacts& f, const Walkview& v, const Walkstate& w,
+                       const Freshrecord& fresh, Answer& a) {
+  if (w.Lastid < f.Emptyid) {
+    a.Id = w.Lastid;
+    a.Rule = Rulebyid[a.Id];
+    if (fresh.Isheld) {
+      a.At = fresh.At;
+    } else {
+      const Record& rec = v.Records[w.Reccnt - 1];
+      a.At = {rec.Start, rec.Matchptr, rec.Predptr, rec.Row};
+    }
+    return true;
+  }
+  if (f.Emptyid == None) return false;
+  a = {Rulebyid[f.Emptyid], f.Emptyid, {0, Fstchlstelmptr, 0, 0}};
+  return true;
+}
+
+// The step: the answer's rewrite, noted as the last step.
+inline void Rewriteanswer(Walkview& v, const Answer& a) {
+  const rules::Rule* const rule = a.Rule;
+  const uint32_t l = rule->Leftlen;
+  Last = {rule, a.Id, a.At.Start, {a.At.Matchptr, a.At.Predptr}};
+  if (l == rule->Rightlen) {
+    Overwritenodes(v.Nodes, a.At.Matchptr, rule->Rightptr, l > 0 ? rule->Rightptr[0] : 0, l);
+  } else {
+    Rewriteoccurrence(rule, {a.At.Matchptr, a.At.Predptr});
+    v.Nodes = Nodebase;  // the first node block may just have been made
+  }
+}
+
+// After the rewrite of a: the walk goes on at its start, knowing what it
+// knew of the word beyond.
+inline void Resumeafter(const Loopfacts& f, const Walkview& v, Walkstate& w, const Answer& a,
+                        Resumehint& hint) {
+  const uint32_t l = a.Rule->Leftlen;
+  const uint32_t r = a.Rule->Rightlen;
+  Keepaheadafter(w, a.At.Start, l, f.Maxleft);
+  Shiftknowledge(w, a.At.Start, l, r);
+  Chlstref at;
+  if (l > 0 && r > 0) {
+    at = a.At.Matchptr;
+    hint = {at, a.Rule->Rightptr[0]};
+  } else {
+    at = a.At.Predptr != 0 ? v.Nodes[a.At.Predptr].Nextptr : Fstchlstelmptr;
+    hint.Node = 0;
+  }
+  Resumewalk(v, w, a.At.Start, at, a.At.Row);
+  if constexpr (Ischecksteps) Assertsteploop(w);
+}
+
+// The general loop, for each layout of the automaton: a step is the walk
+// to its answer, the answer's rewrite and the resume. It works on a local
+// copy of the walk's state, so that the stores into the ring, the records
+// and the word cannot make the compiler reload it. The phase routines above
+// have one caller each and are left to the compiler to inline: forcing it
+// early keeps fewer of the loop's values in registers.
 template <Layout L>
 uint64_t Stepsover(uint64_t maxsteps, bool& ended) {
+  const Loopfacts f = Readloopfacts();
   Walkview v = Viewwalk();
-  const uint32_t emptyid = Emptyid;
-  const uint32_t maxleft = Maxleft;
-  const Stair* const stairs = Stairs;
-  const uint32_t staircnt = Staircnt;
-  const bool isresync = maxleft > Resyncgap;
-
-  // Rule 0 can be answered and rewritten inside the walk when its sides
-  // are of one length and it does not end the run (quickid is 0 then, None
-  // otherwise).
-  const rules::Rule* const rule0 = emptyid != 0 ? Rulebyid[0] : nullptr;
-  const bool quick = rule0 != nullptr && rule0->Leftlen == rule0->Rightlen && !rule0->Isterm;
-  const uint32_t quickid = quick ? 0 : None;
-  const uint32_t quicklen = quick ? rule0->Leftlen : 0;
-
   Walkstate w = W;
   uint64_t left = maxsteps;  // steps that may still be made
-  // The node at the walk's position when the last rewrite kept one there,
-  // and the character it wrote: the walk takes it from here rather than
-  // wait for the store.
-  Chlstref startnode = 0;
-  uint8_t startch = 0;
+  Resumehint hint = {0, 0};
   ended = false;
   for (;;) {
-    // Walk on until the answer is known: the last record, or the rule with
-    // the empty left side. The last record found by this walk stays in
-    // registers (fresh) while it is the last of all.
-    bool fresh = false;
-    Chlstref freshmatch = 0, freshpred = 0;
-    uint32_t freshrow = 0;
-    uint64_t freshstart = 0;
-    for (bool known = Startlen + w.Globalshift < Shortbeforeempty; !known;) {
-      while (Segs[w.Segcnt - 1].End + w.Globalshift <= w.Pos) --w.Segcnt;  // the bottom one never ends
-      uint64_t stop = Segs[w.Segcnt - 1].End + w.Globalshift;
-      uint32_t bound = Segs[w.Segcnt - 1].Bound;
-      if (w.Stair < staircnt) {
-        const uint64_t base = w.Dirtybase + w.Globalshift;
-        uint64_t stairend = base + stairs[w.Stair].Len - 1;
-        while (stairend <= w.Pos && ++w.Stair < staircnt) stairend = base + stairs[w.Stair].Len - 1;
-        // Once the state reaches back no further than the end of the
-        // rewritten text, nothing new ends from here on. Worth a look only
-        // where stairs are long.
-        if (isresync && w.Stair < staircnt && w.Pos >= base &&
-            w.Pos - v.Table[w.Row + Rowdepth] >= base) {
-          w.Stair = staircnt;
-        }
-        if (w.Stair < staircnt) {
-          bound = Min(bound, stairs[w.Stair].Id);
-          if (stairend < stop) stop = stairend;
-          if (isresync) {
-            const uint64_t probe = (w.Pos > base ? w.Pos : base) + w.Resyncgap;
-            if (probe < stop) stop = probe;
-            if (w.Resyncgap < Resyncgap) w.Resyncgap *= 2;
-          }
-        }
-      }
-      if (Min(w.Lastid, emptyid) <= bound) break;
-      if (w.Nextnode == 0) {
-        w.Segcnt = 1;
-        Segs[0] = {Neverend - w.Globalshift, None};  // the whole word has been read
-        w.Stair = staircnt;
-        break;
-      }
-      // A stretch ahead that the walk read before: it jumps over it when
-      // that makes no record, and reads it otherwise.
-      if (__builtin_expect(Aheadcnt != 0, 0)) {
-        const uint64_t at = Ahead[Aheadcnt - 1].Pos + w.Globalshift;
-        if (at == w.Pos) {
-          Passahead(w);
-          continue;
-        }
-        if (at < stop) stop = at;
-      }
-      if constexpr (Ischecksteps) {
-        if (stop <= w.Pos) Failcheck("the segment on top has ended");
-      }
-      // The inner loop runs until the answer is known or the bound changes.
-      while (w.Nextnode != 0 && w.Pos < stop) {
-        const uint8_t ch = w.Nextnode == startnode ? startch : v.Nodes[w.Nextnode].Ch;
-        const uint64_t shortstop = stop - w.Pos > Shortwalk ? w.Pos + Shortwalk : stop;
-        uint64_t ckinterval = Ckinterval;
-        uint64_t nextck = Lastcheckpoint() + ckinterval;
-        uint32_t id = Walk<L>(v, w, nextck, ckinterval, shortstop, ch);
-        if (id == None && w.Nextnode != 0 && w.Pos < stop) {
-          id = Walklong<L>(v, w, nextck, ckinterval, stop);
-        }
-        if (id == None) break;
-        // A new record, ending at pos - 1. One that starts after the head
-        // needs the ring's entries for its start and the node before.
-        const uint64_t start = w.Pos - v.Table[w.Row + Rowleftlen];
-        if (!Locate(v, start, freshmatch, freshpred, freshrow)) {
-          Gobackbefore(w, start - 1);
-          if constexpr (Ischecksteps) Assertsteploop(w);
-          fresh = false;
-          break;
-        }
-        Takerecord(w, id);
-        fresh = true;
-        freshstart = start;
-        if (id == quickid && left > 0 && Isquickstart(w, start + quicklen + maxleft - 1)) {
-          const uint64_t made = Quicksteps<L>(w, left, start, freshmatch, freshpred, freshrow);
-          left -= made;
-          if (left == 0) goto done;
-          startnode = 0;  // it may have been rewritten since
-          fresh = false;
-          break;
-        }
-        // Bounds rise from the top, so one that holds here holds on. An
-        // answer known at once is not kept: the rewrite would drop it.
-        known = Min(id, emptyid) <= bound;
-        if (known && left > 0) break;
-        Keeprecord(v, w, id, v.Table[w.Row + Rowleftlen], freshmatch, freshpred, freshrow, start);
-        if (known) break;
-      }
-    }
-
-    // The answer, and its rewrite.
-    const rules::Rule* rule;
-    uint32_t id;
-    uint64_t s;
-    Chlstref match, pred;
-    uint32_t row;
+    Freshrecord fresh = {false, {0, 0, 0, 0}};
+    if (!Walktoanswer<L>(f, v, w, left, hint, fresh)) break;
     if (left == 0) {  // asked for no step: only whether one applies
-      ended = w.Lastid >= emptyid && emptyid == None;
+      ended = w.Lastid >= f.Emptyid && f.Emptyid == None;
       break;
     }
-    if (w.Lastid < emptyid) {
-      id = w.Lastid;
-      rule = Rulebyid[id];
-      if (fresh) {
-        s = freshstart;
-        match = freshmatch;
-        pred = freshpred;
-        row = freshrow;
-      } else {
-        const Record& rec = v.Records[w.Reccnt - 1];
-        s = rec.Start;
-        match = rec.Matchptr;
-        pred = rec.Predptr;
-        row = rec.Row;
-      }
-    } else if (emptyid != None) {
-      rule = Rulebyid[emptyid];
-      id = emptyid;
-      s = 0;
-      match = Fstchlstelmptr;
-      pred = 0;
-      row = 0;
-    } else {
+    Answer a;
+    if (!Pickanswer(f, v, w, fresh, a)) {
       ended = true;
       break;
     }
-    const uint32_t l = rule->Leftlen;
-    const uint32_t r = rule->Rightlen;
-    Last = {rule, id, s, {match, pred}};
-    if (l == r) {
-      Overwritenodes(v.Nodes, match, rule->Rightptr, l > 0 ? rule->Rightptr[0] : 0, l);
-    } else {
-      Rewriteoccurrence(rule, {match, pred});
-      v.Nodes = Nodebase;  // the first node block may just have been made
-    }
-
-    // The resume: the walk goes on at s.
-    Keepaheadafter(w, s, l, maxleft);
-    Shiftknowledge(w, s, l, r);
-    startnode = 0;
-    Chlstref at;
-    if (l > 0 && r > 0) {
-      at = match;
-      startnode = match;
-      startch = rule->Rightptr[0];
-    } else {
-      at = pred != 0 ? v.Nodes[pred].Nextptr : Fstchlstelmptr;
-    }
-    Resumewalk(v, w, s, at, row);
-    if constexpr (Ischecksteps) Assertsteploop(w);
+    Rewriteanswer(v, a);
+    Resumeafter(f, v, w, a, hint);
     --left;
-    if (rule->Isterm) {
+    if (a.Rule->Isterm) {
       ended = true;
       break;
     }
     if (left == 0) break;
   }
-done:
   W = w;
   return maxsteps - left;
 }
