@@ -22,6 +22,8 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence, in the form Debian reads from share/doc/PACKAGE/copyright.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Vim reads share/vim/vimfiles when it is installed under the same prefix
 # (Debian's Vim does for /usr).
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vim/
@@ -36,6 +38,9 @@ file(WRITE "${PROJECT_BINARY_DIR}/package-facts.txt"
 set(CPACK_PACKAGE_NAME tavri)
 set(CPACK_PACKAGE_VENDOR "the tavri developers")
 set(CPACK_PACKAGE_CONTACT "the tavri developers <tavri@example.org>")
+# A Debian package states its licence in share/doc/tavri/copyright (above);
+# the other CPack generators show this file.
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interpreter for Markov algorithms")
 set(CPACK_PACKAGE_DESCRIPTION [=[
 tavri reads a word (any bytes) and a file of substitution rules, rewrites

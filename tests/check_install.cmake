@@ -1,6 +1,6 @@
 # Installs into a fresh prefix and checks that every program arrives with
-# its manual page and completions, that the examples, the README and the
-# Vim files arrive, that the manual pages render without warnings, and that
+# its manual page and completions, that the examples, the README, the
+# copyright file and the Vim files arrive, that the manual pages render without warnings, and that
 # an install with --strip leaves the binaries without symbols.
 #   cmake -DBUILD=dir -DPREFIX=dir -DPROGRAMS=a,b -DSOURCE=dir -DREADELF=path
 #         -P check_install.cmake
@@ -20,6 +20,7 @@ endforeach()
 set(prefix "${PREFIX}-plain")
 
 set(expected share/doc/tavri/README.md
+             share/doc/tavri/copyright
              share/vim/vimfiles/syntax/tavri.vim
              share/vim/vimfiles/ftdetect/tavri.vim
              share/vim/vimfiles/ftplugin/tavri.vim)

@@ -40,6 +40,7 @@ echo "$info" | grep -q ' md5sums' || fail "no md5sums"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 want=(./usr/share/doc/tavri/README.md
+      ./usr/share/doc/tavri/copyright
       ./usr/share/vim/vimfiles/syntax/tavri.vim
       ./usr/share/vim/vimfiles/ftdetect/tavri.vim
       ./usr/share/vim/vimfiles/ftplugin/tavri.vim)
@@ -58,6 +59,16 @@ grep -v '^\./usr/' <<<"$contents" | grep -v '^\./$' && fail "files outside /usr"
 files=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ {print $6}')
 [ "$(wc -l <<<"$files")" -eq "${#want[@]}" ] || fail "unexpected files:
 $(grep -vxF -f <(printf '%s\n' "${want[@]}") <<<"$files")"
+
+# The licence, in the machine-readable form Debian reads.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/tavri/copyright)
+head -1 <<<"$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "copyright: not in the machine-readable format"
+grep -qx 'Copyright: 2026 the tavri authors' <<<"$copyright" || fail "copyright: no Copyright line"
+grep -qx 'License: Expat' <<<"$copyright" || fail "copyright: not under the Expat (MIT) licence"
+diff <(sed -n '/^ Permission/,$p' <<<"$copyright" | sed 's/^ //; s/^\.$//') \
+     <(sed -n '/^Permission/,$p' LICENSE) >/dev/null ||
+  fail "copyright: the licence text differs from LICENSE"
 
 # Into a scratch root with dpkg itself.
 root=$(mktemp -d)

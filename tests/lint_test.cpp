@@ -394,6 +394,44 @@ TEST_F(Lint, Textwarnings) {
   });
 }
 
+// Text that swallows the rules after it: a "--" comment past a lone CR
+// (it ends only at a LF) and a string left open in a disabled rule.
+TEST_F(Lint, SwallowedRules) {
+  const std::string comment = "warning: comment runs on past the lone CR at ";
+  const std::string lost =
+      ": the rules there are part of the comment (a `--` comment ends only at a LF)\n";
+  const std::string open =
+      "warning: string in a disabled rule not closed: from this `\"` on the quotes pair up "
+      "wrongly and the disabled rule takes in the rest of the text, the rules there "
+      "included\n";
+  Expectcases({
+      {"-- sort\r(\"a\"=>\"b\")\r(\"b\"=>\"c\")\r",
+       "rules:1:1: " + comment + "1:8 to the end of the text" + lost},
+      {"(\"a\"=>\"b\")\r-- a\r(\"c\"=>\"d\")\n(\"e\"=>\"f\")",
+       "rules:2:1: " + comment + "2:5 to the LF at 3:11" + lost},
+      // A comment in a side is read twice and reported once.
+      {"(\"a\" -- x\r \"c\"\n=> \"b\")", "rules:1:6: " + comment + "1:10 to the LF at 2:5" + lost},
+      {"(\"a\" -- x\r=> \"b\")\r",
+       "rules:1:1: warning: rule not finished: the text ends before its `)`, and the rule is "
+       "left out\nrules:1:6: " + comment + "1:10 to the end of the text" + lost},
+      // Nothing but comments and blanks after the lone CR, or no lone CR.
+      {"-- a\r  -- b\r \r\n(\"a\"=>\"b\")", ""},
+      {"-- a\r\n(\"a\"=>\"b\")\r\n", ""},
+      {"-- a\r", ""},
+      {"(\"a\"=>\"b\")\r(\"c\"=>\"d\")\r", ""},
+      // The string that runs over a line end is where the pairing goes wrong.
+      {"[\"x\" => \"y\" \"\n(\"a\" => \"b\")\n", "rules:1:13: " + open},
+      {"[\"x\" => \"y \n(\"a\" => \"b\")\n", "rules:1:9: " + open},
+      {"[\"x\" => \"y\" \"\n(#97 => \"b\")\n(\"c\"=>\"d\")", "rules:1:13: " + open},
+      {"(\"a\"=>\"b\")\r[\"x\" => \"y\" \"\r(\"a\" => \"b\")\r", "rules:2:13: " + open},
+      // Without a line end in a string: the one still open.
+      {"[\"x\" => \"y", "rules:1:9: " + open},
+      // Closed strings, a string with a line end in a closed disabled rule.
+      {"[\"x\" => \"y\"]\n", ""},
+      {"[\"x\" => \"y\nz\")\n(\"a\" => \"b\")", ""},
+  });
+}
+
 TEST_F(Lint, LineEnds) {
   const std::string tail = ", tried before it, has the same left side\n";
   Expectcases({

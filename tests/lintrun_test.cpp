@@ -61,6 +61,38 @@ TEST_F(Lintrun, ReadmeSession) {
   EXPECT_EQ(r.Status, 2);
 }
 
+// Two files in which tavri loses every rule without a word: the lint
+// names the place where the swallowing starts.
+TEST_F(Lintrun, SwallowedRules) {
+  struct Case {
+    const char* Name;
+    std::string Text;
+    std::string Out;
+  } cases[] = {
+      {"crcomment", "-- a to b\r(\"a\" => \"b\")\r(\"b\" => \"c\")\r",
+       "crcomment:1:1: warning: comment runs on past the lone CR at 1:10 to the end of the "
+       "text: the rules there are part of the comment (a `--` comment ends only at a LF)\n"},
+      {"openstring", "[\"x\" => \"y\" \"\n(\"a\" => \"b\")\n",
+       "openstring:1:13: warning: string in a disabled rule not closed: from this `\"` on the "
+       "quotes pair up wrongly and the disabled rule takes in the rest of the text, the rules "
+       "there included\n"},
+  };
+  for (const Case& c : cases) {
+    Writefile(F(c.Name), c.Text);
+    Runresult r = Run({"--no-caret", c.Name});
+    EXPECT_EQ(r.Out, c.Out) << c.Name;
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Status, 1) << c.Name;
+    // tavri takes the file and applies none of its rules.
+    Runoptions o = Opt();
+    o.Stdin = testutil::Stdinkind::File;
+    o.Stdindata = "a";
+    Runresult t = testutil::Runtavri({"-i", "-", "-r", c.Name, "-o", "-"}, o);
+    EXPECT_EQ(t.Out, "a") << c.Name;
+    EXPECT_EQ(t.Status, 0) << c.Name;
+  }
+}
+
 TEST_F(Lintrun, ExitStatus) {
   Writefile(F("clean"), "(\"a\"=>\"b\")\n");
   Writefile(F("warn"), "(\"a\"=>\"b\")(\"a\"=>\"c\")");

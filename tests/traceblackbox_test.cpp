@@ -856,14 +856,19 @@ TEST_F(Tracebox, ReadmeExampleIsExact) {
     return readme.substr(start, readme.find("```", start) - start);
   };
   const std::string rules = block("$ cat incr\n");
-  const std::string shown = block("$ tavri-trace -t -s -w 1011 -r incr -o result\n");
+  const std::string result = block("$ tavri-trace -w 1011 -r incr -o - ; echo\n");
+  const std::string shown = block("$ tavri-trace -t -s -w 1011 -r incr -o - >/dev/null\n");
   const std::string marker = "$ tavri-trace";
   ASSERT_NE(rules.find("(\"\" => \"+\")"), std::string::npos);
+  ASSERT_NE(shown, "");
   Writefile(F("incr"), rules.substr(0, rules.find(marker)));
-  Runresult r = Run({"-t", "-s", "-w", "1011", "-r", "incr", "-o", "result"});
+  Runresult plain = Run({"-w", "1011", "-r", "incr", "-o", "-"});
+  EXPECT_EQ(plain.Status, 0);
+  EXPECT_EQ(plain.Out + "\n", result.substr(0, result.find(marker)));
+  Runresult r = Run({"-t", "-s", "-w", "1011", "-r", "incr", "-o", "-"});
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(Maskcpu(r.Err), Maskcpu(shown));
-  EXPECT_EQ(Readfile(F("result")), "11011");
+  EXPECT_EQ(r.Out, "11011");
 }
 
 }  // namespace

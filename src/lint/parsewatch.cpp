@@ -13,9 +13,10 @@ struct Parsefailed {};
 
 void Notestart(uint64_t ofs) { Parsed.Rulestarts.push_back(ofs); }
 
-void Notecomment(uint64_t ofs, bool /*isblock*/) {
+void Notecomment(uint64_t ofs, bool isblock) {
   Parsed.Hascomment = true;
   Parsed.Lastcommentstart = ofs;
+  if (!isblock) Parsed.Linecommentstarts.push_back(ofs);
 }
 
 void Notedisabled(uint64_t ofs) { Parsed.Disabledstarts.push_back(ofs); }
@@ -54,6 +55,7 @@ bool Isrulestate(rules::Parsestate s) {
 bool Parsewatched() {
   Parsed.Rulestarts.clear();
   Parsed.Disabledstarts.clear();
+  Parsed.Linecommentstarts.clear();
   Parsed.Hascomment = false;
   Parsed.Lastcommentstart = 0;
   Parsed.Stop = {0, rules::Parsestate::Betweenrules, rules::Parsestate::Betweenrules, false};

@@ -16,6 +16,7 @@ namespace lint {
 struct Parserecord {
   std::vector<uint64_t> Rulestarts;      // the "(" of every rule started
   std::vector<uint64_t> Disabledstarts;  // the "[" of every disabled rule
+  std::vector<uint64_t> Linecommentstarts;  // the first "-" of every "--" comment
   bool Hascomment;
   uint64_t Lastcommentstart;             // the "-" of the last comment begun
   rules::Parsestop Stop;

@@ -6,6 +6,8 @@ namespace {
 
 bool Isdigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
+bool Isblank(uint8_t c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 }  // namespace
 
 Rulescan Scanrule(const uint8_t* text, uint64_t start, uint64_t limit,
@@ -63,14 +65,23 @@ Rulescan Scanrule(const uint8_t* text, uint64_t start, uint64_t limit,
 }
 
 Disabledscan Scandisabled(const uint8_t* text, uint64_t start, uint64_t limit) {
-  Disabledscan res = {false, limit, 0, 0};
+  Disabledscan res = {false, limit, 0, 0, false, 0};
   bool inquote = false;
+  uint64_t quoteofs = 0;            // the '"' that opened the stretch we are in
+  bool haslinebreakstring = false;  // a quoted stretch so far held a line end
+  uint64_t linebreakofs = 0;
   for (uint64_t i = start + 1; i < limit; ++i) {
     uint8_t c = text[i];
     if (inquote) {
-      if (c == '"') inquote = false;
+      if (c == '"') {
+        inquote = false;
+      } else if ((c == '\n' || c == '\r') && !haslinebreakstring) {
+        haslinebreakstring = true;
+        linebreakofs = quoteofs;
+      }
     } else if (c == '"') {
       inquote = true;
+      quoteofs = i;
     } else if (c == ')') {
       res.Isclosed = true;
       res.Closeofs = i;
@@ -79,6 +90,31 @@ Disabledscan Scandisabled(const uint8_t* text, uint64_t start, uint64_t limit) {
       ++res.Opencnt;
     } else if (c == '=' && i + 1 < limit && text[i + 1] == '>') {
       ++res.Arrowcnt;
+    }
+  }
+  res.Isinstring = inquote;
+  res.Stringofs = haslinebreakstring ? linebreakofs : quoteofs;
+  return res;
+}
+
+Commentscan Scanlinecomment(const uint8_t* text, uint64_t start, uint64_t limit) {
+  Commentscan res = {false, 0, true, limit};
+  bool pastcr = false;
+  bool atlinestart = false;  // only blanks since the last lone CR
+  for (uint64_t i = start + 2; i < limit; ++i) {
+    uint8_t c = text[i];
+    if (c == '\n') {
+      res.Isatend = false;
+      res.Endofs = i;
+      return res;
+    }
+    if (c == '\r' && (i + 1 == limit || text[i + 1] != '\n')) {
+      if (!pastcr) res.Crofs = i;
+      pastcr = true;
+      atlinestart = true;
+    } else if (atlinestart && !Isblank(c)) {
+      atlinestart = false;
+      if (c != '-') res.Isswallowing = true;
     }
   }
   return res;

@@ -219,6 +219,9 @@ struct Corpus {
   std::string Trickycrlfkept;            // the CR LF form once more
   std::vector<std::string> Cases;        // one file for each Textcases row
   std::string Modeline, Debianrules;     // named otherwise
+  // Named *.rules, which Vim's own detection claims for another language:
+  // rule files (one behind comments) and a file of that other language.
+  std::string Crules, Commentedrules, Hogrules;
   std::map<std::string, std::string> Texts;
 
   Corpus() {
@@ -236,6 +239,19 @@ struct Corpus {
     Writefile(Modeline, "-- vim: set filetype=tavri:\n(\"a\" => \"b\")\n");
     Texts[Modeline] = Readfile(Modeline);
     Debianrules = Add("debian", "#!/usr/bin/make -f\n%:\n\tdh $@\n");
+    Crules = Addnamed("c.rules", "(\"a\" => \"b\")\n");
+    Commentedrules = Addnamed("sort.rules",
+                              "-- sorts\n\n-/ a block\n  comment /- [\"x\" => \"y\")\n");
+    Hogrules = Addnamed("web.rules",
+                        "# watch the web\nalert tcp any any -> any 80 (msg:\"web\";)\n");
+  }
+
+  // Writes text as DIR/name.
+  std::string Addnamed(const std::string& name, const std::string& text) {
+    std::string path = Dir.File(name);
+    Writefile(path, text);
+    Texts[path] = text;
+    return path;
   }
 
   // Writes text as DIR/name/rules, the name editors know rule files by.
@@ -362,6 +378,8 @@ class Vimsyntax : public Editorsuite {
     for (const std::string& path : Corpusptr->Allpaths()) list += path + "\n";
     // The CR LF file once more, read without taking the CRs off.
     list += "++ff=unix " + Corpusptr->Trickycrlfkept + "\n";
+    for (const std::string* p : {&Corpusptr->Crules, &Corpusptr->Commentedrules, &Corpusptr->Hogrules})
+      list += *p + "\n";
     std::string listpath = Corpusptr->Dir.File("list"), outpath = Corpusptr->Dir.File("out");
     Writefile(listpath, list);
     testutil::Runoptions opt = testutil::Runin(Corpusptr->Dir.Path());
@@ -413,6 +431,16 @@ TEST_F(Vimsyntax, Filetype) {
                                Dumped(Corpusptr->Modeline), Classifyvimgroup));
   // A makefile named rules (as debian/rules) keeps its own type.
   EXPECT_EQ(Dumped(Corpusptr->Debianrules).Fields.at("ft"), "make");
+}
+
+// A *.rules file is a rule file by its content; other content keeps the
+// type Vim gives it.
+TEST_F(Vimsyntax, Dotrulesfiles) {
+  EXPECT_EQ(Dumped(Corpusptr->Crules).Fields.at("ft"), "tavri");
+  EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[Corpusptr->Crules], Dumped(Corpusptr->Crules),
+                                   Classifyvimgroup));
+  EXPECT_EQ(Dumped(Corpusptr->Commentedrules).Fields.at("ft"), "tavri");
+  EXPECT_EQ(Dumped(Corpusptr->Hogrules).Fields.at("ft"), "hog");
 }
 
 class Textmate : public Editorsuite {
