@@ -3,22 +3,23 @@
 #include <cstring>
 
 #include "driver/options.h"
+#include "text/numberarg.h"
 
 namespace trace {
 
 namespace {
 
 constexpr Tracesettingsrecord Defaulttracesettings = {
-    false, {"", 0}, false, 0, false, 72, false, false, false};
+    false, {"", 0}, false, 0, false, 0, false, 72, false, false, false};
 
 enum Extrarow : size_t {
-  Wordrow, Limitrow, Tracerow, Widthrow, Statsrow, Loopsrow, Jsonrow
+  Wordrow, Limitrow, Tracerow, Widthrow, Statsrow, Loopsrow, Jsonrow, Maxlengthrow
 };
 
 constexpr driver::Extraoption Extras[] = {
     {"-w", "--word", true},  {"-l", "--limit", true}, {"-t", "--trace", false},
     {nullptr, "--width", true}, {"-s", "--stats", false}, {nullptr, "--loops", false},
-    {nullptr, "--json", false},
+    {nullptr, "--json", false}, {nullptr, "--max-length", true},
 };
 
 uint64_t Takenumber(const char* v) {
@@ -53,6 +54,10 @@ void Takeextra(size_t row, const char* v) {
     case Jsonrow:
       t.Isjson = true;
       break;
+    case Maxlengthrow:
+      t.Ismaxlength = true;
+      if (!text::Parsecount(v, t.Maxlength)) driver::Parametererror(v);
+      break;
   }
 }
 
@@ -72,6 +77,7 @@ const char Tracehelpscreen[] =
     "            [ -nc      | --noCheck         ] - don't check the rules\n"
     "\n"
     "            [ -l steps | --limit steps     ] - stop after that many, status 3\n"
+    "            [            --max-length len  ] - stop past that length, status 5\n"
     "            [ -t       | --trace           ] - show each step on standard error\n"
     "            [            --width columns   ] - of the word shown, default is 72\n"
     "            [ -s       | --stats           ] - show counts and times at the end\n"
