@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "driver/diagnostics.h"
+#include "rules/rulelist.h"
 #include "trace/errstream.h"
 #include "trace/loopguard.h"
 #include "trace/ruletable.h"
@@ -14,7 +15,6 @@
 #include "trace/wordcopy.h"
 #include "trace/wordhash.h"
 #include "trace/wordindex.h"
-#include "rules/rulelist.h"
 #include "word/interpreter.h"
 #include "word/wordstore.h"
 
@@ -47,7 +47,8 @@ bool Anyruleapplies() {
 uint64_t Mostgrowth() {
   uint64_t most = 0;
   for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
-    if (r->Rightlen > r->Leftlen && r->Rightlen - r->Leftlen > most) most = r->Rightlen - r->Leftlen;
+    const uint64_t grow = r->Rightlen > r->Leftlen ? r->Rightlen - r->Leftlen : 0;
+    if (grow > most) most = grow;
   }
   return most;
 }
