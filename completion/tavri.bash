@@ -17,7 +17,7 @@ _tavri_options()
         tavri)
             printf '%s\n' "$file" '-bs --bufferSize' "$common" ;;
         tavri-trace)
-            printf '%s\n' "$file" '-bs --bufferSize -w --word -l --limit --width' \
+            printf '%s\n' "$file" '-bs --bufferSize -w --word -l --limit --max-length --width' \
                 "$common -t --trace -s --stats --loops --json --utf8 --no-utf8" ;;
         tavri-lint)
             printf '%s\n' '' '' '--no-caret --json --utf8 --no-utf8 -ns --noSort -nc --noCheck -a --about -h --help' ;;

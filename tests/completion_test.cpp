@@ -242,7 +242,7 @@ TEST_F(Completion, Zshoffersthesameoptions) {
 }
 
 // The options on a help screen, each with what it takes ("file"; "size",
-// "word", "steps" or "columns" for a value; nothing for a switch); "--"
+// "word", "steps", "len" or "columns" for a value; nothing for a switch); "--"
 // alone is not one.
 Optionkinds Helpoptions(const std::string& screen) {
   Optionkinds help;
@@ -257,7 +257,8 @@ Optionkinds Helpoptions(const std::string& screen) {
     }
     const std::string& next = words[i + 1];
     if (next == "file") help.Files.push_back(w);
-    else if (next == "size" || next == "word" || next == "steps" || next == "columns") {
+    else if (next == "size" || next == "word" || next == "steps" || next == "len" ||
+             next == "columns") {
       help.Values.push_back(w);
     }
     else help.Flags.push_back(w);
@@ -284,7 +285,7 @@ TEST_F(Completion, Optionsarethehelpscreens) {
   r = testutil::Runtavritrace({"-h"}, testutil::Runin(dir_.File("work")));
   ASSERT_EQ(r.Status, 0);
   help = Helpoptions(r.Out);
-  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 29u);
+  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 30u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri-trace"), help);
 }
 

@@ -296,7 +296,10 @@ TEST_F(Lint, Checks) {
       {"(p2\"a\"=>\"\")(p2\"b\"=>\"\")",
        "rules:1:12: error: more than one rule owns priority 2: this rule (given by its "
        "header) and the rule at 1:1 (given by its header)\n"},
-      {"(p9\"A\"=>\"B\")(p1\"\"=>\"D\")", ""},
+      {"(p9\"A\"=>\"B\")(p1\"\"=>\"D\")",
+       "rules:1:13: warning: the run can never end: this rule, tried 2nd, has an empty left "
+       "side, so it applies to every word that the rule tried before it leaves, and neither "
+       "of the two terminates\n"},
       {"(p1\"\"=>\"D\")(p9\"A\"=>\"B\")",
        "rules:1:1: " + lowest +
        "rules:1:12: warning: rule can never apply: the rule at 1:1, tried before it, has an "
@@ -307,10 +310,15 @@ TEST_F(Lint, Checks) {
   }, nosort);
   Lintoptions nocheck;
   nocheck.Ischeck = false;
+  // Without the check, the first rule's fault is the warning below.
+  const std::string endless1st =
+      "warning: the run can never end: this rule, tried 1st, has an empty left side, so it "
+      "applies to every word, and it does not terminate\n";
   Expectcases({
       {"(p1 \"a\"=>\"X\")(\"b\"=>\"Y\")(p2 \"c\"=>\"Z\")", ""},
-      {"(\"\"=>\"a\")", ""},
+      {"(\"\"=>\"a\")", "rules:1:1: " + endless1st},
       {"(\"\"=>\"a\")(\"b\"=>\"\")",
+       "rules:1:1: " + endless1st +
        "rules:1:10: warning: rule can never apply: the rule at 1:1, tried before it, has an "
        "empty left side\n"},
   }, nocheck);
@@ -349,6 +357,68 @@ TEST_F(Lint, Deadrules) {
       // An overlap is not an occurrence.
       {"(\"abc\"=>\"\")(\"bcd\"=>\"\")(\"ab\"=>\"\")", ""},
   });
+}
+
+TEST_F(Lint, Endlessruns) {
+  const std::string never = "warning: the run can never end: this rule, tried ";
+  const std::string one =
+      ", has an empty left side, so it applies to every word that the rule tried before it "
+      "leaves, and neither of the two terminates\n";
+  Expectcases({
+      {"(\"b\" => \"c\") (\"\" => \"x\")", "rules:1:14: " + never + "2nd" + one},
+      // A terminating rule before it, or the rule itself terminating.
+      {"($ \"b\" => \"c\") (\"\" => \"x\")", ""},
+      {"(\"b\" => \"c\") ($ \"\" => \"x\")", ""},
+      // One after it is never tried.
+      {"(\"b\"=>\"c\")(\"\"=>\"x\")($\"a\"=>\"\")",
+       "rules:1:11: " + never + "2nd" + one +
+       "rules:1:20: warning: rule can never apply: the rule at 1:11, tried before it, has an "
+       "empty left side\n"},
+      {"(\"a\"=>\"b\")\n(\"b\"=>\"a\")\n(\"c\"=>\"\")\n(\"\"=>\"c\")",
+       "rules:4:1: " + never +
+       "4th, has an empty left side, so it applies to every word that the 3 rules tried before "
+       "it leave, and neither it nor any of them terminates\n"},
+      // The order in which the rules are tried counts, not the file's.
+      {"(p3 $\"a\"=>\"\")(p1\"b\"=>\"c\")(p2\"\"=>\"x\")",
+       "rules:1:1: warning: rule can never apply: the rule at 1:26, tried before it, has an "
+       "empty left side\n"
+       "rules:1:26: " + never + "2nd" + one},
+      {"(p1 $\"a\"=>\"\")(p3\"b\"=>\"c\")(p2\"\"=>\"x\")",
+       "rules:1:14: warning: rule can never apply: the rule at 1:26, tried before it, has an "
+       "empty left side\n"},
+      // No rule with an empty left side: nothing can be proven.
+      {"(\"a\"=>\"aa\")", ""},
+  });
+  Lintoptions nosort;
+  nosort.Issort = false;
+  Expectcases({
+      {"(p3 $\"a\"=>\"\")(p1\"b\"=>\"c\")(p2\"\"=>\"x\")", ""},
+      {"(p1\"a\"=>\"b\")(p3\"b\"=>\"c\")(p2\"\"=>\"x\")",
+       "rules:1:25: " + never +
+       "3rd, has an empty left side, so it applies to every word that the 2 rules tried before "
+       "it leave, and neither it nor any of them terminates\n"},
+  }, nosort);
+}
+
+TEST_F(Lint, EndlessrunCountsInEnglish) {
+  struct Ordinalcase {
+    int Place;
+    const char* Text;
+  } cases[] = {{3, "3rd"},    {11, "11th"},   {12, "12th"},   {13, "13th"},  {21, "21st"},
+               {22, "22nd"},  {23, "23rd"},   {101, "101st"}, {111, "111th"}, {112, "112th"}};
+  for (const Ordinalcase& c : cases) {
+    // Rules of distinct single bytes, none terminating, then the empty side.
+    std::string text;
+    for (int i = 1; i < c.Place; ++i) text += "(#" + std::to_string(i) + "=>\"\")\n";
+    text += "(\"\"=>\"x\")";
+    EXPECT_EQ(Lintoutput(text),
+              "rules:" + std::to_string(c.Place) +
+                  ":1: warning: the run can never end: this rule, tried " + c.Text +
+                  ", has an empty left side, so it applies to every word that the " +
+                  std::to_string(c.Place - 1) +
+                  " rules tried before it leave, and neither it nor any of them terminates\n")
+        << c.Place;
+  }
 }
 
 TEST_F(Lint, Textwarnings) {

@@ -139,6 +139,49 @@ TEST_F(Lintrun, ExamplesAreClean) {
   EXPECT_EQ(r.Status, 0);
 }
 
+// A run that no word can end, in the order the rules are tried.
+TEST_F(Lintrun, RunThatCanNeverEnd) {
+  Writefile(F("grows"), "(\"b\" => \"c\")\n(\"\" => \"x\")\n");
+  Writefile(F("ends"), "($ \"b\" => \"c\")\n(\"\" => \"x\")\n");
+  Writefile(F("order"), "(p2 \"\" => \"x\")\n(p1 \"b\" => \"c\")\n");
+  const std::string tried =
+      ":1: warning: the run can never end: this rule, tried ";
+  const std::string second =
+      "2nd, has an empty left side, so it applies to every word that the rule tried before it "
+      "leaves, and neither of the two terminates\n";
+  const std::string first =
+      "1st, has an empty left side, so it applies to every word, and it does not terminate\n";
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Out;
+    int Status;
+  } cases[] = {
+      {{"grows"}, "grows:2" + tried + second + "(\"\" => \"x\")\n^\n", 1},
+      {{"--no-caret", "grows", "ends"}, "grows:2" + tried + second, 1},
+      {{"ends"}, "", 0},
+      // Sorted, the rule with the empty left side is tried second; in the
+      // file's order, first: tavri refuses that, and lint says so once.
+      {{"--no-caret", "order"}, "order:1" + tried + second, 1},
+      {{"--no-caret", "-ns", "order"},
+       "order:1:1: error: the first rule to be tried has an empty left side and does not "
+       "terminate: it applies in every step, and the run never ends\n"
+       "order:2:1: warning: rule can never apply: the rule at 1:1, tried before it, has an "
+       "empty left side\n",
+       2},
+      {{"--no-caret", "-ns", "-nc", "order"},
+       "order:1" + tried + first +
+       "order:2:1: warning: rule can never apply: the rule at 1:1, tried before it, has an "
+       "empty left side\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    Runresult r = Run(c.Args);
+    EXPECT_EQ(r.Out, c.Out) << c.Args.back();
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Status, c.Status) << c.Args.back();
+  }
+}
+
 TEST_F(Lintrun, StandardInput) {
   const std::string text = "(\"a\"=>\"b\")\n(\"a\" -> \"c\")\n";
   const std::string line =

@@ -361,6 +361,173 @@ TEST_F(Tracebox, LimitNotReachedOrReachedAtTheEnd) {
   EXPECT_EQ(Out(), "x");
 }
 
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string Lengthline(uint64_t steps, uint64_t length) {
+  return "stopped after " + std::to_string(steps) + (steps == 1 ? " step" : " steps") +
+         ": the length limit, the word has " + std::to_string(length) +
+         (length == 1 ? " character" : " characters");
+}
+
+TEST_F(Tracebox, MaxLengthStopsARunThatNeverEnds) {
+  // No rule terminates and the empty left side always applies: the word
+  // grows by one character a step, without end. After step s it has s + 5.
+  const std::string rules = "(\"b\" => \"c\") (\"\" => \"x\")";
+  for (auto watch : std::vector<std::vector<std::string>>{
+           {}, {"-s"}, {"-t"}, {"--loops"}, {"-t", "--loops"}}) {
+    std::string what;
+    for (const std::string& a : watch) what += a + " ";
+    Runresult r = Runon("abcdef", rules, Concat({"--max-length", "10"}, watch));
+    EXPECT_EQ(r.Status, 5) << what;
+    EXPECT_EQ(Out(), "xxxxxaccdef") << what;
+    EXPECT_EQ(Lines(r.Err).back(), Lengthline(6, 11)) << what;
+    // Too long at the start: no step at all.
+    r = Runon("abcdef", rules, Concat({"--max-length", "5"}, watch));
+    EXPECT_EQ(r.Status, 5) << what;
+    EXPECT_EQ(Out(), "abcdef") << what;
+    EXPECT_EQ(Lines(r.Err).back(), Lengthline(0, 6)) << what;
+    // Exactly the limit is still allowed.
+    r = Runon("abcdef", rules, Concat({"--max-length", "6"}, watch));
+    EXPECT_EQ(r.Status, 5) << what;
+    EXPECT_EQ(Out(), "xaccdef") << what;
+    EXPECT_EQ(Lines(r.Err).back(), Lengthline(2, 7)) << what;
+  }
+  // A million steps, at tavri's pace: the steps near the limit one at a time.
+  Runresult r = Runon("abcdef", rules, {"--max-length", "1000000"});
+  EXPECT_EQ(r.Status, 5);
+  EXPECT_EQ(Out(), std::string(999995, 'x') + "accdef");
+  EXPECT_EQ(r.Err, Lengthline(999996, 1000001) + "\n");
+  // The statistics and JSON Lines say so too.
+  r = Runon("abcdef", rules, {"--max-length", "7", "-s"});
+  EXPECT_EQ(r.Status, 5);
+  EXPECT_EQ(Lines(r.Err).at(1), "end: length limit");
+  EXPECT_EQ(Lines(r.Err).at(2), "length: start 6, final 8, peak 8");
+  r = Runon("abcdef", rules, {"--max-length", "7", "--json"});
+  EXPECT_EQ(r.Status, 5);
+  const std::vector<std::string> lines = Lines(r.Err);
+  ASSERT_EQ(lines.size(), 6u);  // the start, three steps, the statistics, the stop
+  EXPECT_NE(lines[4].find(",\"end\":\"maxlength\","), std::string::npos) << lines[4];
+  EXPECT_EQ(lines[5], "{\"stopped\":\"maxlength\",\"steps\":3,\"length\":8}");
+}
+
+TEST_F(Tracebox, MaxLengthBesideTheOtherEnds) {
+  struct Case {
+    std::string Word, Rules;
+    std::vector<std::string> Args;
+    int Status;
+    std::string Out, Last;  // Last: the last line of standard error
+    bool Repeats = false;   // a word comes again (--loops would stop it)
+  } cases[] = {
+      // The step limit first, the length limit first, and both at one step:
+      // the length limit is named.
+      {"a", "(\"a\" => \"aa\")", {"-l", "3", "--max-length", "10"}, 3, "aaaa",
+       "stopped after 3 steps: the step limit"},
+      {"a", "(\"a\" => \"aa\")", {"-l", "5", "--max-length", "3"}, 5, "aaaa", Lengthline(3, 4)},
+      {"a", "(\"a\" => \"aa\")", {"-l", "3", "--max-length", "3"}, 5, "aaaa", Lengthline(3, 4)},
+      // The step that passes the limit ends the run: a terminating rule, or
+      // no rule applies after it. The run ended by itself.
+      {"a", "($ \"a\" => \"aaaaa\")", {"--max-length", "2"}, 0, "aaaaa", ""},
+      {"a", "(\"a\" => \"bbbb\")", {"--max-length", "2"}, 0, "bbbb", ""},
+      {"bbbb", "(\"a\" => \"b\")", {"--max-length", "2"}, 0, "bbbb", ""},
+      // A word that shrinks and grows again within the limit ends by itself.
+      {"aaaa", "(\"aa\" => \"b\") (\"b\" => \"cc\")", {"--max-length", "4"}, 0, "cccc", ""},
+      // Too long once: 0 is a limit too.
+      {"a", "(\"a\" => \"\") (\"\" => \"a\")", {"--max-length", "0"}, 5, "a", Lengthline(0, 1)},
+      {"a", "(\"a\" => \"\") (\"\" => \"a\")", {"--max-length", "1", "-l", "7"}, 3, "",
+       "stopped after 7 steps: the step limit", true},
+  };
+  for (const Case& c : cases) {
+    for (const char* watch : {"", "-s", "-t", "--loops"}) {
+      if (c.Repeats && std::string(watch) == "--loops") continue;
+      std::vector<std::string> args = c.Args;
+      if (*watch != '\0') args.push_back(watch);
+      Runresult r = Runon(c.Word, c.Rules, args);
+      const std::string what = c.Rules + " " + watch;
+      EXPECT_EQ(r.Status, c.Status) << what;
+      EXPECT_EQ(Out(), c.Out) << what;
+      const std::vector<std::string> lines = Lines(r.Err);
+      if (c.Last.empty()) {
+        EXPECT_EQ(r.Err.find("stopped"), std::string::npos) << what << "\n" << r.Err;
+      } else {
+        ASSERT_FALSE(lines.empty()) << what;
+        EXPECT_EQ(lines.back(), c.Last) << what;
+      }
+    }
+  }
+}
+
+TEST_F(Tracebox, MaxLengthAgreesWithAModel) {
+  // Random rule sets that mostly lengthen the word, random length and step
+  // limits: every way of running ends where the model ends, with the same
+  // word and line.
+  std::mt19937_64 rng(522);
+  for (int c = 0; c < 80; ++c) {
+    auto text = [&](size_t lo, size_t hi) {
+      std::string t;
+      for (size_t n = lo + rng() % (hi - lo + 1); n > 0; --n) t += "ab"[rng() % 2];
+      return t;
+    };
+    std::vector<std::pair<std::string, std::string>> rules;
+    std::vector<bool> isterm;
+    std::string file;
+    for (size_t i = 0, n = 1 + rng() % 4; i < n; ++i) {
+      // Only a last rule, after another, may have an empty left side.
+      std::string left = text(i + 1 == n && n > 1 ? 0 : 1, 2), right = text(0, 5);
+      isterm.push_back(rng() % 9 == 0);
+      file += "(" + std::string(isterm.back() ? "$ " : "") + "\"" + left + "\" => \"" + right +
+              "\")\n";
+      rules.push_back({left, right});
+    }
+    std::string w = text(0, 30);
+    const uint64_t most = rng() % 400;
+    // A far step limit keeps a run that repeats words within the length
+    // from going on for ever; a near one meets the length limit.
+    const uint64_t limit = rng() % 2 == 0 ? rng() % 600 : 20000;
+    Writefile(F("rules"), file);
+    Writefile(F("input"), w);
+    const std::string what = "case " + std::to_string(c) + ": " + file + " on " + w +
+                             " --max-length " + std::to_string(most) + " -l " +
+                             std::to_string(limit);
+    uint64_t made = 0;
+    int status = 0;
+    std::string last;
+    for (;;) {
+      size_t k = 0, at = std::string::npos;
+      for (; k < rules.size() && (at = w.find(rules[k].first)) == std::string::npos; ++k) {
+      }
+      if (k == rules.size()) break;
+      if (w.size() > most) {
+        status = 5;
+        last = Lengthline(made, w.size());
+        break;
+      }
+      if (made == limit) {
+        status = 3;
+        last = "stopped after " + std::to_string(made) + (made == 1 ? " step" : " steps") +
+               ": the step limit";
+        break;
+      }
+      w.replace(at, rules[k].first.size(), rules[k].second);
+      ++made;
+      if (isterm[k]) break;
+    }
+    for (const char* watch : {"", "-s", "-t"}) {
+      std::vector<std::string> args = {"--max-length", std::to_string(most), "-l",
+                                       std::to_string(limit), "-o", "out"};
+      if (*watch != '\0') args.push_back(watch);
+      Runresult r = Run(args);
+      ASSERT_EQ(r.Status, status) << what << " " << watch;
+      ASSERT_EQ(Out(), w) << what << " " << watch;
+      if (status != 0) {
+        EXPECT_EQ(Lines(r.Err).back(), last) << what << " " << watch;
+      }
+    }
+  }
+}
+
 TEST_F(Tracebox, LoopsNameTheFirstRepeat) {
   for (auto watch : std::vector<std::vector<std::string>>{{}, {"-t"}, {"-s"}, {"--json"}}) {
     std::vector<std::string> args = {"--loops"};
@@ -630,6 +797,15 @@ TEST_F(Tracebox, OwnOptionsAndTheirErrors) {
       {{"--width", "-72"}, "-72"},
       {{"--width", "$10"}, "$10"},
       {{"--width", "7.5"}, "7.5"},
+      {{"--max-length"}, ""},
+      {{"--max-length", ""}, ""},
+      {{"--max-length", "-1"}, "-1"},
+      {{"--max-length", "+5"}, "+5"},
+      {{"--max-length", " 5"}, " 5"},
+      {{"--max-length", "5k"}, "5k"},
+      {{"--max-length", "$10"}, "$10"},
+      {{"--max-length", "18446744073709551616"}, "18446744073709551616"},
+      {{"-max-length", "5"}, "-max-length"},
   };
   for (const Case& c : cases) {
     Runresult r = Run(c.Args);
@@ -641,6 +817,8 @@ TEST_F(Tracebox, OwnOptionsAndTheirErrors) {
   EXPECT_EQ(Out(), "-t");
   EXPECT_EQ(Run({"-l", "18446744073709551615", "-o", "out"}).Status, 0);  // 2^64 - 1
   EXPECT_EQ(Run({"-l", "007", "--width", "0010", "-t", "-o", "out"}).Status, 0);
+  EXPECT_EQ(Run({"--max-length", "18446744073709551615", "-o", "out"}).Status, 0);
+  EXPECT_EQ(Run({"--max-length", "0007", "-o", "out"}).Status, 0);
 }
 
 TEST_F(Tracebox, Screens) {
@@ -656,6 +834,7 @@ TEST_F(Tracebox, Screens) {
       "            [ -nc      | --noCheck         ] - don't check the rules\n"
       "\n"
       "            [ -l steps | --limit steps     ] - stop after that many, status 3\n"
+      "            [            --max-length len  ] - stop past that length, status 5\n"
       "            [ -t       | --trace           ] - show each step on standard error\n"
       "            [            --width columns   ] - of the word shown, default is 72\n"
       "            [ -s       | --stats           ] - show counts and times at the end\n"

@@ -72,6 +72,44 @@ void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
   }
 }
 
+// "1st", "2nd", "3rd", "4th", ..., "11th", ..., "21st".
+std::string Ordinal(uint64_t n) {
+  const uint64_t tens = n % 100;
+  const char* suffix = "th";
+  if (tens < 11 || tens > 13) {
+    if (n % 10 == 1) suffix = "st";
+    if (n % 10 == 2) suffix = "nd";
+    if (n % 10 == 3) suffix = "rd";
+  }
+  return std::to_string(n) + suffix;
+}
+
+// The first rule to be tried with an empty left side applies to every word
+// that the rules before it leave alone. When neither it nor any of those
+// terminates, some rule applies in every step and none ends the run. When
+// it is the first rule of all and the checks are on, the error about the
+// first rule says as much already, and this warning is not given.
+void Checkendlessrun(const std::vector<const rules::Rule*>& order) {
+  size_t k = 0;
+  while (k < order.size() && order[k]->Leftlen != 0) {
+    if (order[k]->Isterm) return;
+    ++k;
+  }
+  if (k == order.size() || order[k]->Isterm) return;
+  if (k == 0 && driver::Settings.Ischeck) return;
+  std::string why = "the run can never end: this rule, tried " + Ordinal(k + 1) +
+                    ", has an empty left side, so it applies to every word";
+  if (k == 0) {
+    why += ", and it does not terminate";
+  } else if (k == 1) {
+    why += " that the rule tried before it leaves, and neither of the two terminates";
+  } else {
+    why += " that the " + std::to_string(k) +
+           " rules tried before it leave, and neither it nor any of them terminates";
+  }
+  Adddiagnostic(order[k]->Textofs, Severity::Warning, std::move(why));
+}
+
 }  // namespace
 
 void Checkfinallist() {
@@ -87,6 +125,7 @@ void Checkfinallist() {
     Checkpriorities(order, firstofs);
   }
   Checkdeadrules(order);
+  Checkendlessrun(order);
 }
 
 }  // namespace lint

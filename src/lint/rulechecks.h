@@ -1,7 +1,8 @@
 // The checks of the final rule list, in the order the rules are tried: the
 // two checks of tavri (a first rule that searches the empty word and does
 // not terminate; rules sharing a priority), each failure reported with its
-// places, and the rules that can never apply.
+// places, the rules that can never apply, and a run that can never end
+// whatever the word.
 #ifndef TAVRI_LINT_RULECHECKS_H_
 #define TAVRI_LINT_RULECHECKS_H_
 

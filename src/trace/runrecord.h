@@ -14,6 +14,7 @@ enum class Endkind : uint8_t {
   Norule,      // no rule applies
   Limit,       // the step limit stopped it
   Loop,        // the word after step Loopto is the word after step Loopfrom
+  Toolong,     // the word grew past the length limit (Curlen characters)
 };
 
 struct Runrecord {

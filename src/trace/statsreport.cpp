@@ -47,6 +47,9 @@ void Puttextstats() {
     case Endkind::Limit:
       out.Add("step limit");
       break;
+    case Endkind::Toolong:
+      out.Add("length limit");
+      break;
     case Endkind::Loop:
       out.Add("loop, the word after step ");
       out.Adddecimal(r.Loopto);
@@ -87,6 +90,9 @@ void Putjsonstats() {
       break;
     case Endkind::Limit:
       out.Add(",\"end\":\"limit\"");
+      break;
+    case Endkind::Toolong:
+      out.Add(",\"end\":\"maxlength\"");
       break;
     case Endkind::Loop:
       out.Add(",\"end\":\"loop\"");

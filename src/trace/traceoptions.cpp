@@ -11,16 +11,18 @@ namespace trace {
 namespace {
 
 constexpr Tracesettingsrecord Defaulttracesettings = {
-    false, {"", 0}, false, 0, false, 72, false, false, false};
+    false, {"", 0}, false, 0, false, 0, false, 72, false, false, false};
 
 enum Extrarow : size_t {
-  Wordrow, Limitrow, Tracerow, Widthrow, Statsrow, Loopsrow, Jsonrow, Utf8row, Noutf8row
+  Wordrow, Limitrow, Tracerow, Widthrow, Statsrow, Loopsrow, Jsonrow, Utf8row, Noutf8row,
+  Maxlengthrow
 };
 
 constexpr driver::Extraoption Extras[] = {
     {"-w", "--word", true},  {"-l", "--limit", true}, {"-t", "--trace", false},
     {nullptr, "--width", true}, {"-s", "--stats", false}, {nullptr, "--loops", false},
     {nullptr, "--json", false}, {nullptr, "--utf8", false}, {nullptr, "--no-utf8", false},
+    {nullptr, "--max-length", true},
 };
 
 uint64_t Takenumber(const char* v) {
@@ -61,6 +63,10 @@ void Takeextra(size_t row, const char* v) {
     case Noutf8row:
       text::Isutf8text = false;
       break;
+    case Maxlengthrow:
+      t.Ismaxlength = true;
+      if (!text::Parsecount(v, t.Maxlength)) driver::Parametererror(v);
+      break;
   }
 }
 
@@ -80,6 +86,7 @@ const char Tracehelpscreen[] =
     "            [ -nc      | --noCheck         ] - don't check the rules\n"
     "\n"
     "            [ -l steps | --limit steps     ] - stop after that many, status 3\n"
+    "            [            --max-length len  ] - stop past that length, status 5\n"
     "            [ -t       | --trace           ] - show each step on standard error\n"
     "            [            --width columns   ] - of the word shown, default is 72\n"
     "            [ -s       | --stats           ] - show counts and times at the end\n"

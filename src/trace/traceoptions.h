@@ -1,6 +1,7 @@
 // The options of tavri-trace: tavri's, with the same meaning, and its own
-// (the word as an argument, the step limit, the trace, the statistics, the
-// loop guard and JSON Lines), with its own help and about screens.
+// (the word as an argument, the step and length limits, the trace, the
+// statistics, the loop guard and JSON Lines), with its own help and about
+// screens.
 #ifndef TAVRI_TRACE_TRACEOPTIONS_H_
 #define TAVRI_TRACE_TRACEOPTIONS_H_
 
@@ -15,6 +16,8 @@ struct Tracesettingsrecord {
   driver::Bytestring Word;
   bool Islimit;          // stop after Limit steps
   uint64_t Limit;
+  bool Ismaxlength;      // stop once the word is longer than Maxlength
+  uint64_t Maxlength;
   bool Istrace;          // a line a step
   uint64_t Width;        // columns of the word in a line, 0: all of it
   bool Isstats;          // statistics at the end

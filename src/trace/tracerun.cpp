@@ -4,6 +4,7 @@
 
 #include "driver/diagnostics.h"
 #include "text/textbuf.h"
+#include "rules/rulelist.h"
 #include "trace/errstream.h"
 #include "trace/loopguard.h"
 #include "trace/ruletable.h"
@@ -42,20 +43,83 @@ bool Anyruleapplies() {
   return !ended;
 }
 
-// The run of tavri: every step in one call.
+// The largest number of characters one step can add to the word: 0 when
+// no rule's right side is longer than its left side.
+uint64_t Mostgrowth() {
+  uint64_t most = 0;
+  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
+    const uint64_t grow = r->Rightlen > r->Leftlen ? r->Rightlen - r->Leftlen : 0;
+    if (grow > most) most = grow;
+  }
+  return most;
+}
+
+// A run of steps in one call is worth a walk of the word afterwards to
+// learn its length when it has at least this many steps and at least a
+// quarter as many as the word had characters: the walk then costs no more
+// than a few steps' worth for every step of the run, and what the steps
+// added to the word they wrote themselves.
+constexpr uint64_t Fewsteps = 16;
+
+// The steps of an unwatched run with a length limit, at most bound of
+// them; sets ended as Makesteps does, and toolong once a step has left the
+// word longer than the limit (Runinfo.Curlen then holds its length). The
+// length is known exactly only where the limit can be near: a run of steps
+// that cannot reach it together is made in one call, as in tavri, and a
+// step near it one at a time, adding what its rule adds. A step that ends
+// the run ends it, long or not.
+uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
+  const uint64_t most = Tracesettings.Maxlength;
+  uint64_t len = Walkwordlength();
+  toolong = len > most;
+  Runinfo.Curlen = len;
+  if (toolong) return 0;
+  const uint64_t grow = Mostgrowth();
+  if (grow == 0) return word::Makesteps(bound, ended);
+  uint64_t made = 0;
+  while (made < bound) {
+    const uint64_t room = (most - len) / grow;  // steps that cannot pass it
+    if (room >= Fewsteps && room >= len / 4) {
+      const uint64_t want = room < bound - made ? room : bound - made;
+      made += word::Makesteps(want, ended);
+      if (ended) return made;
+      len = Walkwordlength();
+      continue;
+    }
+    if (word::Makesteps(1, ended) == 0) return made;
+    ++made;
+    word::Stepreport r;
+    word::Laststep(r);
+    len += uint64_t{r.Rule->Rightlen} - r.Rule->Leftlen;  // wraps back when it shrinks
+    if (ended) return made;
+    if (len > most) {
+      toolong = true;
+      Runinfo.Curlen = len;
+      return made;
+    }
+  }
+  return made;
+}
+
+// The run of tavri: every step in one call, or, with a length limit, in
+// as few calls as keep the word within it.
 void Runwhole() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
   word::Beginsteps();
-  bool ended = false;
-  run.Stepcnt = word::Makesteps(t.Islimit ? t.Limit : Nolimit, ended);
+  bool ended = false, toolong = false;
+  const uint64_t bound = t.Islimit ? t.Limit : Nolimit;
+  run.Stepcnt = t.Ismaxlength ? Stepswithinlength(bound, ended, toolong)
+                              : word::Makesteps(bound, ended);
   word::Stepreport r;
   if (ended) {
     const bool isterm = word::Laststep(r) && r.Rule->Isterm;
     run.End = isterm ? Endkind::Terminated : Endkind::Norule;
     run.Endrule = isterm ? r.Ruleid : 0;
+  } else if (Anyruleapplies()) {
+    run.End = toolong ? Endkind::Toolong : Endkind::Limit;
   } else {
-    run.End = Anyruleapplies() ? Endkind::Limit : Endkind::Norule;
+    run.End = Endkind::Norule;
   }
 }
 
@@ -132,6 +196,13 @@ void Runwatched() {
   word::Beginsteps();
   if (t.Isloops) Beginloopguard(!iscycle);
   if (istraced) Putstartline(run.Startlen);
+  // A word that is too long at the start stops the run before its first
+  // step, and one that a step leaves too long after that step.
+  const uint64_t longest = t.Ismaxlength ? t.Maxlength : Nolimit;
+  if (run.Startlen > longest) {
+    run.End = Anyruleapplies() ? Endkind::Toolong : Endkind::Norule;
+    return;
+  }
 
   uint64_t bound = t.Islimit ? t.Limit : Nolimit;
   if (iscycle && t.Islimit) bound = t.Limit < Nolimit / 4 ? 3 * t.Limit + 3 : Nolimit;
@@ -143,6 +214,12 @@ void Runwatched() {
       break;
     }
     if (!Watchstep(istraced)) break;
+    if (run.Curlen > longest) {
+      // No loop can have begun before this step: its words would be
+      // this one, too long already at an earlier step.
+      run.End = Anyruleapplies() ? Endkind::Toolong : Endkind::Norule;
+      break;
+    }
     if (t.Isloops && Checkloop(run.Stepcnt, from, to)) {
       isloop = true;
       break;
@@ -189,20 +266,27 @@ void Endtraced() {
   const Runrecord& run = Runinfo;
   if (Tracesettings.Isstats) Putstats();
   Flusherr();
-  if (run.End != Endkind::Limit && run.End != Endkind::Loop) driver::Normalend();
+  if (run.End != Endkind::Limit && run.End != Endkind::Loop && run.End != Endkind::Toolong) {
+    driver::Normalend();
+  }
   // The line that says why the run stopped, and its exit status.
   const uint64_t made = run.End == Endkind::Loop ? run.Loopto : run.Stepcnt;
-  const bool isloop = run.End == Endkind::Loop;
   static text::Textbuf line;
   line.Clear();
+  int status = 3;
   if (Tracesettings.Isjson) {
-    line.Add(isloop ? "{\"stopped\":\"loop\",\"steps\":" : "{\"stopped\":\"limit\",\"steps\":");
+    line.Add("{\"stopped\":\"");
+    line.Add(run.End == Endkind::Loop ? "loop" : run.End == Endkind::Toolong ? "maxlength" : "limit");
+    line.Add("\",\"steps\":");
     line.Adddecimal(made);
-    if (isloop) {
+    if (run.End == Endkind::Loop) {
       line.Add(",\"loopfrom\":");
       line.Adddecimal(run.Loopfrom);
       line.Add(",\"loopto\":");
       line.Adddecimal(run.Loopto);
+    } else if (run.End == Endkind::Toolong) {
+      line.Add(",\"length\":");
+      line.Adddecimal(run.Curlen);
     }
     line.Add('}');
   } else {
@@ -210,18 +294,24 @@ void Endtraced() {
     line.Add("stopped after ");
     line.Adddecimal(made);
     line.Add(made == 1 ? " step: " : " steps: ");
-    if (isloop) {
+    if (run.End == Endkind::Loop) {
       line.Add("the word after step ");
       line.Adddecimal(run.Loopto);
       line.Add(" is the word after step ");
       line.Adddecimal(run.Loopfrom);
       line.Add(", the run never ends");
+    } else if (run.End == Endkind::Toolong) {
+      line.Add("the length limit, the word has ");
+      line.Adddecimal(run.Curlen);
+      line.Add(run.Curlen == 1 ? " character" : " characters");
     } else {
       line.Add("the step limit");
     }
   }
+  if (run.End == Endkind::Loop) status = 4;
+  if (run.End == Endkind::Toolong) status = 5;
   const driver::Bytestring item = {line.Data(), static_cast<size_t>(line.Len())};
-  driver::Haltwithmessage(&item, 1, isloop ? 4 : 3);
+  driver::Haltwithmessage(&item, 1, status);
 }
 
 }  // namespace trace
