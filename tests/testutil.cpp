@@ -142,6 +142,10 @@ Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& 
   return Runprogram(binary != nullptr ? binary : TAVRI_TRACE_BINARY, args, opt);
 }
 
+Runresult Runtavritest(const std::vector<std::string>& args, const Runoptions& opt) {
+  return Runprogram(TAVRI_TEST_BINARY, args, opt);
+}
+
 void Resetall() {
   driver::Resetsettings();
   word::Resetwordstore();

@@ -32,29 +32,27 @@ struct Reader {
 
   [[noreturn]] void Fail(uint64_t ofs, std::string text) const { throw Stop{ofs, std::move(text)}; }
 
-  // Skips blanks and comments; a "-" that starts neither kind is an error.
+  // Skips blanks and comments; a "-" that starts neither kind of comment
+  // is left for the caller, which reports what it expected there.
   void Skip() {
     while (Pos < N) {
       const uint8_t c = T[Pos];
+      const uint8_t next = Pos + 1 < N ? T[Pos + 1] : 0;
       if (Isblank(c)) {
         ++Pos;
-      } else if (c == '-') {
-        if (Pos + 1 < N && T[Pos + 1] == '-') {
-          while (Pos < N && T[Pos] != 10) ++Pos;
-        } else if (Pos + 1 < N && T[Pos + 1] == '/') {
-          const uint64_t open = Pos;
-          Pos += 2;
-          for (;;) {
-            if (Pos + 1 >= N) {
-              Fail(N, "comment not closed: the `-/` at " + Placetext(open) + " has no `/-`");
-            }
-            if (T[Pos] == '/' && T[Pos + 1] == '-') break;
-            ++Pos;
+      } else if (c == '-' && next == '-') {
+        while (Pos < N && T[Pos] != 10) ++Pos;
+      } else if (c == '-' && next == '/') {
+        const uint64_t open = Pos;
+        Pos += 2;
+        for (;;) {
+          if (Pos + 1 >= N) {
+            Fail(N, "comment not closed: the `-/` at " + Placetext(open) + " has no `/-`");
           }
-          Pos += 2;
-        } else {
-          Fail(Pos + 1 < N ? Pos + 1 : N, "expected `-` or `/` after `-` (a comment)");
+          if (T[Pos] == '/' && T[Pos + 1] == '-') break;
+          ++Pos;
         }
+        Pos += 2;
       } else {
         return;
       }

@@ -12,8 +12,6 @@ namespace cases {
 
 namespace {
 
-constexpr uint64_t Nolimit = ~uint64_t{0};
-
 bool Ishashbase = false;  // the hash base is chosen once a process
 
 // A word store with more nodes than this is given back before the next
@@ -41,14 +39,19 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
   word::Beginsteps();
   trace::Beginloopguard(false);
 
-  // The cycle check notices a repeat at most about twice as many steps
-  // after it happened as it took to get there: the run goes on up to 3
-  // times the limit to find every repeat that happens within it.
-  const uint64_t bound = steplimit < Nolimit / 4 ? 3 * steplimit + 3 : Nolimit;
+  // The cycle check notices a repeat some steps after it happened (at most
+  // about twice as many as it took to get there); one it has not noticed
+  // by the step limit is not looked for further: the limit stops the run.
   Runoutcome out = {Runend::Limit, 0, 0, 0};
   uint64_t steps = 0;
   for (;;) {
-    if (steps == bound) break;
+    if (steps == steplimit) {
+      // Stopped, or ended: asked for no step, Makesteps tells which.
+      bool ended = false;
+      word::Makesteps(0, ended);
+      if (ended) out.End = Runend::Ended;
+      break;
+    }
     bool ended = false;
     if (word::Makesteps(1, ended) == 0) {
       out.End = Runend::Ended;
@@ -78,10 +81,6 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
   }
   out.Steps = steps;
   out.Length = len;
-  if (steps > steplimit || (out.End == Runend::Limit && steps == bound)) {
-    out.End = Runend::Limit;
-    out.Steps = steplimit;
-  }
   return out;
 }
 

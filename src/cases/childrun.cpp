@@ -8,14 +8,13 @@
 
 #include "cases/caserun.h"
 #include "cases/testsettings.h"
+#include "cases/wordwindow.h"
 #include "driver/settings.h"
 #include "lint/diaglist.h"
 #include "lint/filecheck.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
 #include "trace/growarray.h"
-#include "trace/textbuf.h"
-#include "trace/wordtext.h"
 
 namespace cases {
 
@@ -33,19 +32,6 @@ void Writeall(const char* p, size_t n) {
 }
 
 void Writeline(const std::string& s) { Writeall(s.data(), s.size()); }
-
-// The window of width Windowwidth of the n bytes at p around position mark,
-// as the trace shows words; when ismarked the byte at mark stands between
-// [ and ] ("[]" at the end of the word).
-std::string Windowtext(const uint8_t* p, uint64_t n, uint64_t mark, bool ismarked) {
-  const uint64_t marklen = mark < n ? 1 : 0;
-  const trace::Wordpiece w = {p, 0, n, mark, marklen, ismarked};
-  trace::Textbuf out;
-  trace::Appendwindowtext(out, w, trace::Choosewindow(w, Windowwidth));
-  std::string s(out.Data(), out.Len());
-  out.Bytes.Release();
-  return s;
-}
 
 // The rule file loaded and checked as tavri-lint checks it; false with the
 // first error's line when it cannot be used.

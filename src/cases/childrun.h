@@ -19,9 +19,6 @@
 
 namespace cases {
 
-// Columns of each word window in a report line.
-constexpr uint64_t Windowwidth = 40;
-
 // Runs the job's cases from number first on, writing to fd (which is also
 // standard error); ends the process.
 [[noreturn]] void Runchild(const Job& job, size_t first, int fd);

@@ -9,6 +9,7 @@
 #include "cases/jobpool.h"
 #include "cases/suite.h"
 #include "cases/testsettings.h"
+#include "cases/wordwindow.h"
 #include "driver/diagnostics.h"
 #include "trace/jsontext.h"
 #include "trace/textbuf.h"
@@ -34,6 +35,17 @@ std::string Shown(const std::string& bytes) {
   return s;
 }
 
+// Bytes for an XML attribute: printable ASCII as it is, every other byte
+// as #N, so that the document is ASCII whatever the names hold.
+std::string Printable(const std::string& bytes) {
+  std::string s;
+  for (unsigned char c : bytes) {
+    if (c >= 32 && c <= 126) s += static_cast<char>(c);
+    else s += "#" + std::to_string(c);
+  }
+  return s;
+}
+
 std::string Json(const std::string& bytes) {
   trace::Textbuf b;
   trace::Appendjsonstring(b, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -50,6 +62,10 @@ std::string Wordshown(const std::string& window) {
 std::string Expectedpart(const Case& c, const Caseresult& r) {
   if (c.Kind == Expectkind::Limit) return "expected the step limit";
   if (c.Kind == Expectkind::Never) return "expected no end";
+  if (r.Kind == Outcomekind::Crash) {
+    const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
+    return "expected " + Wordshown(Windowtext(e, c.Expected.size(), 0, false));
+  }
   return "expected " + Wordshown(r.Expectedtext);
 }
 
@@ -118,15 +134,15 @@ std::string Xml(const std::string& s) {
 }
 
 void Addjunit(const Job& job) {
-  const std::string suite = Xml(Shown(job.Rulefile));
+  const std::string suite = Xml(Printable(job.Rulefile));
   uint64_t failures = 0, errors = 0;
   std::string body;
   for (size_t i = 0; i < job.Cases.size(); ++i) {
     const Placedcase& pc = job.Cases[i];
     const Caseresult& r = job.Results[i];
     body += "    <testcase classname=\"" + suite + "\" name=\"" +
-            Xml(Shown(*pc.File) + ":" + std::to_string(pc.Item->Line) + " " +
-                Shown(pc.Item->Name)) +
+            Xml(Printable(*pc.File) + ":" + std::to_string(pc.Item->Line) + " " +
+                Printable(pc.Item->Name)) +
             "\"";
     if (r.Ispass) {
       body += "/>\n";
@@ -134,7 +150,7 @@ void Addjunit(const Job& job) {
     }
     const bool iserror = job.Isunusable || r.Kind == Outcomekind::Crash;
     const std::string msg =
-        job.Isunusable ? Shown(job.Ruleerror) : Shown(Caseline(job, i));
+        Printable(job.Isunusable ? job.Ruleerror : Caseline(job, i));
     body += ">\n      <";
     body += iserror ? "error" : "failure";
     body += " message=\"" + Xml(msg) + "\"/>\n    </testcase>\n";
@@ -177,6 +193,7 @@ std::string Caseline(const Job& job, size_t index) {
   const Case& c = *pc.Item;
   const Caseresult& r = job.Results[index];
   std::string s = *pc.File + ":" + std::to_string(c.Line) + ": case " + Shown(c.Name) + ": ";
+  if (job.Isunusable) return s + "not run: " + job.Ruleerror;
   if (r.Ispass) {
     if (r.Kind == Outcomekind::Ended) {
       return s + "passed (" + std::to_string(r.Steps) + (r.Steps == 1 ? " step)" : " steps)");

@@ -12,17 +12,17 @@ namespace cases {
 Testsettingsrecord Testsettings = {10000000, 100000000, false, false, nullptr, 1, {}, {}};
 
 const char Testhelpscreen[] =
-    "tavri-test [ options ] -c cases rules ... - check rule files against the\n"
+    "tavri-test [ options ] -c file rules ...  - check rule files against the\n"
     "                                            cases of the cases file(s)\n"
     "tavri-test [ options ] folder ...         - check each folder's rules\n"
     "                                            against its input and expected\n"
     "                                            (and its cases file, if any)\n"
     "\n"
     "      [ -c file  | --cases file       ] - a cases file (may be repeated)\n"
-    "      [ -l n     | --limit n          ] - steps of a case, default 10000000\n"
-    "      [ --max-length n                ] - characters of the word, default\n"
+    "      [ -l steps | --limit steps      ] - steps of a case, default 10000000\n"
+    "      [ --max-length size             ] - characters of the word, default\n"
     "                                          100000000\n"
-    "      [ -j n     | --jobs n           ] - rule files checked at once, default 1\n"
+    "      [ -j count | --jobs count       ] - rule files checked at once, default 1\n"
     "      [ -v       | --verbose          ] - a line for every case\n"
     "      [ --json                        ] - the report as JSON Lines\n"
     "      [ --junit file                  ] - also a JUnit XML report to file\n"

@@ -7,7 +7,7 @@
 
 namespace lint {
 
-Lintsettingsrecord Lintsettings = {true, false, {}};
+Lintsettingsrecord Lintsettings = {true, false, false, {}};
 
 const char Linthelpscreen[] =
     "tavri-lint [ options ] [ file ... ] - check rule files of tavri; no file\n"
@@ -17,6 +17,7 @@ const char Linthelpscreen[] =
     "      [ -nc | --noCheck ] - leave out the checks that tavri -nc leaves out\n"
     "      [ --no-caret      ] - no source line and caret under a diagnostic\n"
     "      [ --json          ] - diagnostics as JSON Lines\n"
+    "      [ --cases         ] - the files are cases files of tavri-test\n"
     "      [ --              ] - every argument after it is a file\n"
     "\n"
     "      [ -a  | --about   ] - show some info about tavri-lint\n"
@@ -63,6 +64,8 @@ void Evaluatelintparams(int argc, char** argv) {
       Lintsettings.Iscaret = false;
     } else if (Is(a, "--json")) {
       Lintsettings.Isjson = true;
+    } else if (Is(a, "--cases")) {
+      Lintsettings.Iscases = true;
     } else if (Is(a, "-a") || Is(a, "--about")) {
       driver::Writescreen(Lintaboutscreen, sizeof Lintaboutscreen - 1);
       driver::Normalend();
