@@ -25,12 +25,16 @@ struct Runoutcome {
   uint64_t Length;    // the word's length at the end (Ended, Length)
 };
 
+// Takes in the final rule list for the runs that follow.
+void Beginrules();
+
 // Puts the core's word side back to that of process start: the word store
 // and what the step loop keeps. The rule list stays.
 void Resetcore();
 
 // Runs the n bytes at w as the word on the final rule list. For Ended the
 // word stays in the store (Copyfinalword).
+// REQUIRES: Beginrules was called for the list.
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit);
 
 // Copies the word left by Runcase, of len bytes, into out.

@@ -50,6 +50,7 @@ bool Loadrules(const char* name, std::string& why) {
     return false;
   }
   rules::Makerulelist();
+  Beginrules();
   return true;
 }
 

@@ -40,8 +40,12 @@ std::string Shown(const std::string& bytes) {
 std::string Printable(const std::string& bytes) {
   std::string s;
   for (unsigned char c : bytes) {
-    if (c >= 32 && c <= 126) s += static_cast<char>(c);
-    else s += "#" + std::to_string(c);
+    if (c >= 32 && c <= 126) {
+      s += static_cast<char>(c);
+    } else {
+      s += '#';
+      s += std::to_string(c);
+    }
   }
   return s;
 }
