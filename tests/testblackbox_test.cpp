@@ -89,7 +89,7 @@ TEST_F(Testrun, LongWordsAsWindows) {
 
 // Runs that do not end: a loop (both steps named), a word that grows past
 // the length limit, the step limit (the case's own and -l); and the run of
-// the rule set that can never end, stopped by the limits.
+// the rule set that can never end, stopped by the step limit.
 TEST_F(Testrun, RunsThatDoNotEnd) {
   Writefile(F("loop"), "(\"a\" => \"b\") (\"b\" => \"a\")");
   Writefile(F("grow"), "(\"b\" => \"c\") (\"\" => \"x\")");
@@ -118,13 +118,32 @@ TEST_F(Testrun, RunsThatDoNotEnd) {
   EXPECT_NE(r.Out.find("cases:1: case 1: expected bb, stopped after 7 steps: the step limit\n"),
             std::string::npos)
       << r.Out;
-  // With the default limits the run that can never end stops too.
+  // The run that can never end passes as a case that is expected not to.
   Writefile(F("never"), "(\"abcdef\" => never)");
-  r = Run({"-v", "-c", "never", "grow"});
+  r = Run({"-v", "-l", "2000", "-c", "never", "grow"});
   EXPECT_EQ(r.Out,
-            "never:1: case 1: passed (stopped after 10000000 steps: the step limit)\n"
+            "never:1: case 1: passed (stopped after 2000 steps: the step limit)\n"
             "grow: 1 passed, 0 failed\n1 passed, 0 failed\n");
   EXPECT_EQ(r.Status, 0);
+}
+
+// Runs longer than the first stretch a case makes without the loop guard:
+// one that ends, and one whose loop begins only after it, named from the
+// start of the run.
+TEST_F(Testrun, LongRuns) {
+#ifdef TAVRI_SANITIZE
+  GTEST_SKIP() << "the step checks make long runs of long words too slow";
+#endif
+  Writefile(F("rules"), "(\"a\" => \"\") (\"b\" => \"c\") (\"c\" => \"b\")");
+  Writefile(F("cases"), "(\"" + std::string(70000, 'a') + "\" => \"\")\n(\"" +
+                            std::string(70000, 'a') + "b\" => \"c\")\n");
+  Runresult r = Run({"-v", "-c", "cases", "rules"});
+  EXPECT_EQ(r.Out,
+            "cases:1: case 1: passed (70000 steps)\n"
+            "cases:2: case 2: expected c, stopped after 70002 steps: the word is the word after "
+            "step 70000, the run never ends\n"
+            "rules: 1 passed, 1 failed\n1 passed, 1 failed\n");
+  EXPECT_EQ(r.Status, 1);
 }
 
 // A rule file that does not parse, one that the checks of tavri refuse and
