@@ -143,7 +143,9 @@ Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& 
 }
 
 Runresult Runtavritest(const std::vector<std::string>& args, const Runoptions& opt) {
-  return Runprogram(TAVRI_TEST_BINARY, args, opt);
+  // TAVRI_TEST_BIN names another build of the program to test.
+  const char* binary = std::getenv("TAVRI_TEST_BIN");
+  return Runprogram(binary != nullptr ? binary : TAVRI_TEST_BINARY, args, opt);
 }
 
 void Resetall() {
