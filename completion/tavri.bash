@@ -1,4 +1,4 @@
-# bash completion for tavri, tavri-trace and tavri-lint.
+# bash completion for tavri, tavri-trace, tavri-lint and tavri-test.
 #
 # Installed as share/bash-completion/completions/NAME for each program; to
 # try it from a checkout: source completion/tavri.bash
@@ -20,7 +20,10 @@ _tavri_options()
             printf '%s\n' "$file" '-bs --bufferSize -w --word -l --limit --max-length --width' \
                 "$common -t --trace -s --stats --loops --json --utf8 --no-utf8" ;;
         tavri-lint)
-            printf '%s\n' '' '' '--no-caret --json --utf8 --no-utf8 -ns --noSort -nc --noCheck -a --about -h --help' ;;
+            printf '%s\n' '' '' '--no-caret --json --utf8 --no-utf8 --cases -ns --noSort -nc --noCheck -a --about -h --help' ;;
+        tavri-test)
+            printf '%s\n' '-c --cases --junit' '-l --limit --max-length -j --jobs -bs --bufferSize' \
+                "$common -v --verbose --json" ;;
     esac
 }
 
@@ -55,8 +58,9 @@ _tavri()
     if [[ $takes == value ]]; then
         return 0
     fi
-    # tavri-lint takes rule files as its arguments.
-    if [[ $takes == file || ($prog == tavri-lint && $cur != -*) ]]; then
+    # tavri-lint takes rule files as its arguments, tavri-test rule files
+    # or folders.
+    if [[ $takes == file || (($prog == tavri-lint || $prog == tavri-test) && $cur != -*) ]]; then
         if declare -F _filedir >/dev/null; then
             _filedir
         else
@@ -68,4 +72,4 @@ _tavri()
     COMPREPLY=($(compgen -W "$fileopts $valueopts $flagopts" -- "$cur"))
 }
 
-complete -F _tavri tavri tavri-trace tavri-lint
+complete -F _tavri tavri tavri-trace tavri-lint tavri-test

@@ -22,7 +22,7 @@ using testutil::Writefile;
 
 const std::string Script = TAVRI_SOURCE_DIR "/completion/tavri.bash";
 const std::string Zshscript = TAVRI_SOURCE_DIR "/completion/_tavri";
-const char* const Programs[] = {"tavri", "tavri-trace", "tavri-lint"};
+const char* const Programs[] = {"tavri", "tavri-trace", "tavri-lint", "tavri-test"};
 const std::string Bashcompletion = "/usr/share/bash-completion/bash_completion";
 
 // A command line up to the cursor, and what completing its last word offers.
@@ -59,7 +59,17 @@ const Completioncase Completioncases[] = {
     {{"tavri-trace", "-t"}, {"-t"}},
     {{"tavri-lint", ""}, Files},
     {{"tavri-lint", "--json", "a"}, {"a.rules"}},
-    {{"tavri-lint", "--"}, {"--no-caret", "--json", "--utf8", "--no-utf8", "--noSort", "--noCheck", "--about", "--help"}},
+    {{"tavri-lint", "--"},
+     {"--no-caret", "--json", "--utf8", "--no-utf8", "--cases", "--noSort", "--noCheck", "--about",
+      "--help"}},
+    {{"tavri-test", ""}, Files},
+    {{"tavri-test", "-c", "a"}, {"a.rules"}},
+    {{"tavri-test", "--junit", "s"}, {"sub"}},
+    {{"tavri-test", "-l", ""}, {}},
+    {{"tavri-test", "--max-length", "1"}, {}},
+    {{"tavri-test", "-j", ""}, {}},
+    {{"tavri-test", "--j"}, {"--jobs", "--json", "--junit"}},
+    {{"tavri-test", "-v", "b"}, {"b.txt"}},
     {{"tavri-lint", "-n"}, {"-ns", "-nc"}},
 };
 
@@ -203,7 +213,7 @@ TEST_F(Completion, Zshoffersthesameoptions) {
       "autoload -Uz compinit\n"
       "compinit -u -d " + Quote(dir_.File("zcompdump")) + "\n"
       "_arguments() { local spec; for spec in \"$@\"; do print -r -- \"$service $spec\"; done }\n"
-      "for service in tavri tavri-trace tavri-lint; do\n"
+      "for service in tavri tavri-trace tavri-lint tavri-test; do\n"
       "  [[ -n $_comps[$service] ]] || print -u2 \"$service has no completion\"\n"
       "  $_comps[$service]\n"
       "done\n";
@@ -232,8 +242,11 @@ TEST_F(Completion, Zshoffersthesameoptions) {
 
   for (size_t p = 0; p < std::size(Programs); ++p) {
     Optionkinds want = Readbashoptions(dir_, Programs[p]);
-    // tavri-lint takes rule files as its arguments.
-    if (std::string(Programs[p]) == "tavri-lint") want.Files.push_back("*");
+    // tavri-lint takes rule files as its arguments, tavri-test rule files
+    // or folders.
+    if (std::string(Programs[p]) == "tavri-lint" || std::string(Programs[p]) == "tavri-test") {
+      want.Files.push_back("*");
+    }
     Optionkinds got = zshkinds[Programs[p]];
     for (auto* list : {&got.Files, &got.Values, &got.Flags}) std::sort(list->begin(), list->end());
     EXPECT_EQ(got, want) << Programs[p];
@@ -258,7 +271,7 @@ Optionkinds Helpoptions(const std::string& screen) {
     const std::string& next = words[i + 1];
     if (next == "file") help.Files.push_back(w);
     else if (next == "size" || next == "word" || next == "steps" || next == "len" ||
-             next == "columns") {
+             next == "columns" || next == "count") {
       help.Values.push_back(w);
     }
     else help.Flags.push_back(w);
@@ -280,13 +293,18 @@ TEST_F(Completion, Optionsarethehelpscreens) {
   r = testutil::Runlint({"-h"}, testutil::Runin(dir_.File("work")));
   ASSERT_EQ(r.Status, 0);
   help = Helpoptions(r.Out);
-  EXPECT_EQ(help.Flags.size(), 12u);
+  EXPECT_EQ(help.Flags.size(), 13u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri-lint"), help);
   r = testutil::Runtavritrace({"-h"}, testutil::Runin(dir_.File("work")));
   ASSERT_EQ(r.Status, 0);
   help = Helpoptions(r.Out);
   EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 30u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri-trace"), help);
+  r = testutil::Runtavritest({"-h"}, testutil::Runin(dir_.File("work")));
+  ASSERT_EQ(r.Status, 0);
+  help = Helpoptions(r.Out);
+  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 21u);
+  EXPECT_EQ(Readbashoptions(dir_, "tavri-test"), help);
 }
 
 }  // namespace

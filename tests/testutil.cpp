@@ -180,6 +180,12 @@ Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& 
   return r;
 }
 
+Runresult Runtavritest(const std::vector<std::string>& args, const Runoptions& opt) {
+  // TAVRI_TEST_BIN names another build of the program to test.
+  const char* binary = std::getenv("TAVRI_TEST_BIN");
+  return Runprogram(binary != nullptr ? binary : TAVRI_TEST_BINARY, args, opt);
+}
+
 void Resetall() {
   driver::Resetsettings();
   word::Resetwordstore();

@@ -64,6 +64,9 @@ Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt);
 // Runs the built tavri-trace with args (TAVRI_TRACE_BIN names another
 // build of it).
 Runresult Runtavritrace(const std::vector<std::string>& args, const Runoptions& opt);
+// Runs the built tavri-test with args (TAVRI_TEST_BIN names another build
+// of it).
+Runresult Runtavritest(const std::vector<std::string>& args, const Runoptions& opt);
 
 // Puts every subsystem's process-wide state back to that of process start.
 void Resetall();

@@ -1,5 +1,6 @@
 #include "lint/filecheck.h"
 
+#include "cases/casefile.h"
 #include "driver/settings.h"
 #include "lint/diaglist.h"
 #include "lint/errortext.h"
@@ -52,11 +53,24 @@ void Checkloadedtext() {
   Sortdiagnostics();
 }
 
-bool Checkrulefile(const char* name, size_t len) {
+namespace {
+
+void Checkloadedcases() {
+  Cleardiagnostics();
+  Forgetlines();
+  std::vector<cases::Case> table;
+  cases::Caseerror err;
+  if (!cases::Parsecases(rules::Ruletext, rules::Ruletextsize, table, err)) {
+    Adddiagnostic(err.Ofs, Severity::Error, err.Text);
+  }
+}
+
+// Loads the file and checks it with check; see Checkrulefile.
+bool Checkfile(const char* name, size_t len, void (*check)()) {
   driver::Settings.Rulefilename = {name, len};
   try {
     rules::Loadruletext(true);
-    Checkloadedtext();
+    check();
   } catch (const Runfailed&) {
     rules::Releaseruletext();
     Cleardiagnostics();
@@ -65,5 +79,11 @@ bool Checkrulefile(const char* name, size_t len) {
   }
   return true;
 }
+
+}  // namespace
+
+bool Checkrulefile(const char* name, size_t len) { return Checkfile(name, len, Checkloadedtext); }
+
+bool Checkcasesfile(const char* name, size_t len) { return Checkfile(name, len, Checkloadedcases); }
 
 }  // namespace lint

@@ -27,6 +27,10 @@ void Checkloadedtext();
 // REQUIRES: driver::Runerrorhook is Throwrunfailed.
 bool Checkrulefile(const char* name, size_t len);
 
+// Checkrulefile for a cases file of tavri-test: its syntax error, if any,
+// is the one diagnostic.
+bool Checkcasesfile(const char* name, size_t len);
+
 }  // namespace lint
 
 #endif  // TAVRI_LINT_FILECHECK_H_

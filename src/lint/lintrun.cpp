@@ -24,7 +24,9 @@ int Lintfiles() {
   if (files.empty()) files.push_back("-");
   int status = 0;
   for (const char* name : files) {
-    if (!Checkrulefile(name, std::strlen(name))) {
+    const bool isread = Lintsettings.Iscases ? Checkcasesfile(name, std::strlen(name))
+                                             : Checkrulefile(name, std::strlen(name));
+    if (!isread) {
       status = 2;
       continue;
     }
@@ -41,7 +43,7 @@ int Lintfiles() {
 }
 
 void Resetlint() {
-  Lintsettings = {true, false, {}};
+  Lintsettings = {true, false, false, {}};
   Cleardiagnostics();
   Forgetlines();
   Parsed = Parserecord{};

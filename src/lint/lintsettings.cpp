@@ -8,7 +8,7 @@
 
 namespace lint {
 
-Lintsettingsrecord Lintsettings = {true, false, {}};
+Lintsettingsrecord Lintsettings = {true, false, false, {}};
 
 const char Linthelpscreen[] =
     "tavri-lint [ options ] [ file ... ] - check rule files of tavri; no file\n"
@@ -20,6 +20,7 @@ const char Linthelpscreen[] =
     "      [ --json          ] - diagnostics as JSON Lines\n"
     "      [ --utf8          ] - show UTF-8 in source lines as text, not as #N\n"
     "      [ --no-utf8       ] - show it as #N (default: by the locale)\n"
+    "      [ --cases         ] - the files are cases files of tavri-test\n"
     "      [ --              ] - every argument after it is a file\n"
     "\n"
     "      [ -a  | --about   ] - show some info about tavri-lint\n"
@@ -73,6 +74,8 @@ void Evaluatelintparams(int argc, char** argv) {
       text::Isutf8text = true;
     } else if (Is(a, "--no-utf8")) {
       text::Isutf8text = false;
+    } else if (Is(a, "--cases")) {
+      Lintsettings.Iscases = true;
     } else if (Is(a, "-a") || Is(a, "--about")) {
       driver::Writescreen(Lintaboutscreen, sizeof Lintaboutscreen - 1);
       driver::Normalend();

@@ -10,6 +10,7 @@ namespace lint {
 struct Lintsettingsrecord {
   bool Iscaret;                    // the source line and a caret under each diagnostic
   bool Isjson;                     // JSON Lines instead of the text form
+  bool Iscases;                    // the files are cases files of tavri-test
   std::vector<const char*> Files;  // as given; none means standard input
 };
 

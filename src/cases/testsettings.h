@@ -1,0 +1,35 @@
+// The command line of tavri-test: the limits, the switches of tavri it
+// shares, the reports, the number of children at once, the cases files and
+// the rule files or folders; and the help and about screens.
+#ifndef TAVRI_CASES_TESTSETTINGS_H_
+#define TAVRI_CASES_TESTSETTINGS_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace cases {
+
+struct Testsettingsrecord {
+  uint64_t Steplimit;    // -l
+  uint64_t Lengthlimit;  // --max-length
+  bool Isverbose;        // -v: a line for every case
+  bool Isjson;           // --json
+  const char* Junitfile;  // --junit FILE, null for none
+  uint64_t Jobcnt;       // -j: children at once
+  std::vector<const char*> Casefiles;  // -c, in order
+  std::vector<const char*> Targets;    // rule files, or folders without -c
+};
+
+extern Testsettingsrecord Testsettings;
+
+// Evaluates the arguments after the program's name: sets Testsettings and,
+// for -ns, -nc and -bs, driver::Settings as tavri does. Ends the process
+// after a screen (status 0) or on an argument it cannot use (status 2).
+void Evaluatetestparams(int argc, char** argv);
+
+extern const char Testhelpscreen[];
+extern const char Testaboutscreen[];
+
+}  // namespace cases
+
+#endif  // TAVRI_CASES_TESTSETTINGS_H_
