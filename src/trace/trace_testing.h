@@ -16,6 +16,10 @@ uint64_t Wordindexsegcnt();
 // Segments the repairs have made since the index was built.
 uint64_t Wordindexmadecnt();
 
+// The loop guard compares its hashes under this mask: all ones in a run; a
+// test narrows it so that different words share hashes.
+extern uint64_t Loophashmask;
+
 }  // namespace trace
 
 #endif  // TAVRI_TRACE_TRACE_TESTING_H_
