@@ -13,12 +13,12 @@
 namespace trace {
 
 uint64_t Loophashmask = ~uint64_t{0};
+uint64_t Loopfinespan = 65536;
 
 namespace {
 
 constexpr uint64_t Firstwindow = 1024;  // steps of the cycle check's first window
 constexpr uint64_t Maxkept = 32;        // words kept along the run, at most
-constexpr uint64_t Finespan = 65536;    // steps the last search makes one at a time
 
 uint64_t Masked(uint64_t h) { return h & Loophashmask; }
 
@@ -104,8 +104,9 @@ uint64_t Keptgap = 0;      // steps from one kept word to the next
 Growarray<uint8_t> Windowword;  // the word at the window's start
 uint64_t Windowstep = 0;
 
-// The window's first k words, by their hashes.
+// The window's first k words, by their hashes, and their lengths.
 Growarray<uint64_t> Ringhash;
+Growarray<uint64_t> Ringlen;
 Growarray<uint32_t> Ringtable;  // offset + 1 into the window; 0: free
 unsigned Ringbits = 0;
 
@@ -127,13 +128,15 @@ void Beginring(uint64_t k) {
   Ringtable.Cnt = uint64_t{1} << Ringbits;
   std::memset(Ringtable.Ptr, 0, Ringtable.Cnt * sizeof(uint32_t));
   Ringhash.Cnt = 0;
+  Ringlen.Cnt = 0;
 }
 
-void Addring(uint64_t h) {
+void Addring(uint64_t h, uint64_t len) {
   const uint64_t mask = Ringtable.Cnt - 1;
   uint64_t i = Slotof(h, Ringbits);
   while (Ringtable[i] != 0) i = (i + 1) & mask;
   Ringhash.Push(h);
+  Ringlen.Push(len);
   Ringtable[i] = static_cast<uint32_t>(Ringhash.Cnt);
 }
 
@@ -212,7 +215,7 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
     if (hi < places.Cnt) end = places[hi].Step;
     const Place start = places[lo];
     const uint64_t span = end - start.Step;
-    if (span <= Finespan) {
+    if (span <= Loopfinespan) {
       // The hashes d steps later, then the first step whose word has one
       // and comes again d steps later.
       Growarray<uint64_t> later;
@@ -347,14 +350,14 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
     Copyword(Windowword, Indexedlength());
     const uint64_t k = Ringlength(Indexedlength(), w);
     Beginring(k);
-    Addring(Masked(Indexedhash()));
+    Addring(Masked(Indexedhash()), Indexedlength());
     // Whether the word now is one of the window's first, with bytes made
     // again from the window's start; sets a and b then.
     auto isrepeat = [&](uint64_t h, uint64_t len, bool isindexed) {
       const uint64_t mask = Ringtable.Cnt - 1;
       for (uint64_t i = Slotof(h, Ringbits); Ringtable[i] != 0; i = (i + 1) & mask) {
         const uint64_t off = Ringtable[i] - 1;
-        if (Ringhash[off] != h) continue;
+        if (Ringhash[off] != h || Ringlen[off] != len) continue;
         Copyword(Probe, len);
         Putword(Windowword.Ptr, Windowword.Cnt);
         Stepon(off);
@@ -386,7 +389,7 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
         isringrepeat = true;
         break;
       }
-      Addring(h);
+      Addring(h, Indexedlength());
     }
     if (b != 0) break;
     // Then the word after every k-th step.
@@ -438,6 +441,7 @@ void Endloopguard() {
   Windowword.Release();
   Windowstep = 0;
   Ringhash.Release();
+  Ringlen.Release();
   Ringtable.Release();
   Probe.Release();
 }
