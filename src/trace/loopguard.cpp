@@ -110,15 +110,25 @@ Growarray<uint64_t> Ringlen;
 Growarray<uint32_t> Ringtable;  // offset + 1 into the window; 0: free
 unsigned Ringbits = 0;
 
+// Rough costs in instructions, as measured on the benchmark workloads: a
+// step made alone with the index repaired, a byte hashed on a walk over
+// the word, a byte of the index built anew.
+constexpr uint64_t Stepalone = 700;
+constexpr uint64_t Hashperbyte = 8;
+constexpr uint64_t Buildperbyte = 24;
+
 // Steps made one at a time at the start of a window of w steps on a word
-// of n bytes. A step made alone costs about as much as hashing some 90
-// bytes of the word, which a compare between batches does; the count that
-// makes both costs equal keeps them small beside the window's steps.
+// of n bytes, about as many as make the cost of those steps and that of
+// the compares between batches (a walk over the word each) equal; or the
+// whole window (w) when a step at a time is cheaper than batches with the
+// index built for the window and w / k walks, as on a word long beside
+// the window.
 uint64_t Ringlength(uint64_t n, uint64_t w) {
   uint64_t k = 4;
   const uint64_t want = (n + 1) * (w / 64);
   while (k * k < want && k < w / 16) k *= 2;
-  return k;
+  const uint64_t mixed = k * Stepalone + (n + 1) * ((w / k) * Hashperbyte + Buildperbyte);
+  return w * Stepalone <= mixed ? w : k;
 }
 
 void Beginring(uint64_t k) {
@@ -271,8 +281,9 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
 
 // The word after step a is that after step a + d, both made. Finds the
 // first repeat and puts the run there. d is the loop's length or a
-// multiple of it; isexact says it is the length.
-void Findfirstrepeat(uint64_t a, uint64_t d, bool isexact, uint64_t& from, uint64_t& to) {
+// multiple of it; isexact says it is the length. Kept out of line so that
+// a profile shows what the search costs apart from noticing the loop.
+[[gnu::noinline]] void Findfirstrepeat(uint64_t a, uint64_t d, bool isexact, uint64_t& from, uint64_t& to) {
   const uint64_t first = Firstinloop(a, d);
   // The loop's length divides d: take out each prime factor while the word
   // still comes back after what is left.
@@ -338,22 +349,26 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
   Endloopguard();
   uint64_t step = 0;
   ended = false;
-  Keptgap = Firstwindow;
-  Keepword(0, Walkwordlength());
+  const uint64_t startlen = Walkwordlength();
+  Keptgap = startlen > Firstwindow ? startlen : Firstwindow;  // a copy costs a walk
+  Keepword(0, startlen);
   uint64_t w = Firstwindow;
   uint64_t a = 0, b = 0;
   bool isringrepeat = false;
+  bool isindexed = false;  // the index is up to date: the window went a step at a time
   for (;;) {
     // The window's first words, a step at a time.
-    Buildwordindex();
+    if (!isindexed) Buildwordindex();
     Windowstep = step;
     Copyword(Windowword, Indexedlength());
+    if (step >= Kept[Kept.Cnt - 1].Step + Keptgap) Keepword(step, Indexedlength());
     const uint64_t k = Ringlength(Indexedlength(), w);
-    Beginring(k);
+    const uint64_t alone = k == w ? w : k - 1;
+    Beginring(alone + 1);
     Addring(Masked(Indexedhash()), Indexedlength());
     // Whether the word now is one of the window's first, with bytes made
     // again from the window's start; sets a and b then.
-    auto isrepeat = [&](uint64_t h, uint64_t len, bool isindexed) {
+    auto isrepeat = [&](uint64_t h, uint64_t len, bool isinring) {
       const uint64_t mask = Ringtable.Cnt - 1;
       for (uint64_t i = Slotof(h, Ringbits); Ringtable[i] != 0; i = (i + 1) & mask) {
         const uint64_t off = Ringtable[i] - 1;
@@ -367,11 +382,11 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
           return true;
         }
         Putword(Probe.Ptr, Probe.Cnt);
-        if (isindexed) Buildwordindex();
+        if (isinring) Buildwordindex();
       }
       return false;
     };
-    for (uint64_t i = 1; i < k; ++i) {
+    for (uint64_t i = 1; i <= alone; ++i) {
       if (step == bound) {
         made = step;
         return false;
@@ -392,6 +407,7 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
       Addring(h, Indexedlength());
     }
     if (b != 0) break;
+    isindexed = k == w;
     // Then the word after every k-th step.
     while (step - Windowstep < w) {
       if (step == bound) {
