@@ -8,8 +8,9 @@ repeat exactly whatever else the machine is doing):
   26 letters in turn): a plain run of as many steps (-l) beside --loops,
   with the part spent finding the exact first repeat after the loop was
   noticed (the inclusive count of the guard's Findfirstrepeat);
-- with -t --loops, the memory a step: the peak resident size of a traced
-  run with --loops less that of one without, over the steps.
+- with -t --loops, the memory a step: how much the peak resident size
+  grows from a run of 500000 steps to one of 1000000, with and without
+  --loops.
 
     python3 bench/loopcost.py TAVRI_TRACE_BINARY [--steps N]
 
@@ -104,15 +105,20 @@ def main():
     print("| %.1fM | %.1fM | %.1fM | %.1fM | %.2f | %.2f |" %
           (plain / 1e6, loops / 1e6, detect / 1e6, exact / 1e6, loops / plain, loops / detect))
 
-    folder = os.path.join(data, "sort")
-    steps = 1000000
-    base = ["-i", "input", "-r", "rules", "-o", "/dev/null", "-l", str(steps), "-t"]
-    without, _ = peakrss(trace, base, folder)
-    with_, _ = peakrss(trace, base + ["--loops"], folder)
-    print("\n-t --loops, %d steps of sort: peak resident %.1f MiB against %.1f MiB without"
-          " --loops: %.1f bytes a step" % (steps, with_ / 2**20, without / 2**20,
-                                           (with_ - without) / steps))
-
+    # The growth between two lengths of run: what is there at any length
+    # (the program, the word, the trace's buffers) drops out.
+    folder = os.path.join(data, "turing-machine")
+    print("\n-t, on turing-machine, peak resident size (the lines to /dev/null):\n")
+    print("| steps | -t | -t --loops |")
+    print("|---:|---:|---:|")
+    peaks = {}
+    for steps in (500000, 1000000):
+        base = ["-i", "input", "-r", "rules", "-o", "/dev/null", "-l", str(steps), "-t"]
+        peaks[steps] = (peakrss(trace, base, folder)[0], peakrss(trace, base + ["--loops"], folder)[0])
+        print("| %d | %.1f MiB | %.1f MiB |" % (steps, peaks[steps][0] / 2**20, peaks[steps][1] / 2**20))
+    grown = [(peaks[1000000][i] - peaks[500000][i]) / 500000 for i in (0, 1)]
+    print("\nBytes a step from 500000 to 1000000 steps: %.1f with -t, %.1f with -t --loops" %
+          (grown[0], grown[1]))
 
 if __name__ == "__main__":
     main()
