@@ -126,7 +126,7 @@ constexpr uint64_t Buildperbyte = 24;
 uint64_t Ringlength(uint64_t n, uint64_t w) {
   uint64_t k = 4;
   const uint64_t want = (n + 1) * (w / 64);
-  while (k * k < want && k < w / 16) k *= 2;
+  while (k * k < want && k < w / 4) k *= 2;
   const uint64_t mixed = k * Stepalone + (n + 1) * ((w / k) * Hashperbyte + Buildperbyte);
   return w * Stepalone <= mixed ? w : k;
 }
@@ -167,6 +167,13 @@ void Keepword(uint64_t step, uint64_t len) {
   Keptword k{step, Growarray<uint8_t>()};
   Copyword(k.Bytes, len);
   Kept.Push(k);
+}
+
+// Whether a word of len bytes after step is to be kept: at least the gap
+// after the last one, and as many steps as the copy reads bytes.
+bool Iskeepdue(uint64_t step, uint64_t len) {
+  const uint64_t last = Kept[Kept.Cnt - 1].Step;
+  return step >= last + Keptgap && step >= last + len;
 }
 
 // The kept words at or before step last, with the window's: by step.
@@ -335,9 +342,10 @@ bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to) {
 uint64_t Cyclecheckbound(uint64_t limit) {
   // A loop that repeats by step limit has its length and the step it is
   // entered both within the limit; in the first window that starts after
-  // that step and is longer than 16/15 of the length, it is noticed.
+  // that step and is at least 4/3 of the length, it is noticed (the steps
+  // made alone are at most a quarter of the window).
   uint64_t start = 0, w = Firstwindow;
-  while (start < limit || 15 * (w / 16) < limit) {
+  while (start < limit || 3 * (w / 4) < limit) {
     if (w > (~uint64_t{0}) / 4) return ~uint64_t{0};
     start += w;
     w *= 2;
@@ -349,9 +357,8 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
   Endloopguard();
   uint64_t step = 0;
   ended = false;
-  const uint64_t startlen = Walkwordlength();
-  Keptgap = startlen > Firstwindow ? startlen : Firstwindow;  // a copy costs a walk
-  Keepword(0, startlen);
+  Keptgap = Firstwindow;
+  Keepword(0, Walkwordlength());
   uint64_t w = Firstwindow;
   uint64_t a = 0, b = 0;
   bool isringrepeat = false;
@@ -361,7 +368,7 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
     if (!isindexed) Buildwordindex();
     Windowstep = step;
     Copyword(Windowword, Indexedlength());
-    if (step >= Kept[Kept.Cnt - 1].Step + Keptgap) Keepword(step, Indexedlength());
+    if (Iskeepdue(step, Indexedlength())) Keepword(step, Indexedlength());
     const uint64_t k = Ringlength(Indexedlength(), w);
     const uint64_t alone = k == w ? w : k - 1;
     Beginring(alone + 1);
@@ -425,7 +432,7 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
       uint64_t len;
       const uint64_t h = Masked(Hashstoredword(len));
       if (isrepeat(h, len, false)) break;
-      if (step >= Kept[Kept.Cnt - 1].Step + Keptgap) Keepword(step, len);
+      if (Iskeepdue(step, len)) Keepword(step, len);
     }
     if (b != 0) break;
     w *= 2;

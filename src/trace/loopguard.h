@@ -12,8 +12,9 @@
 //   most of them in batches as fast as a plain run. Each window (of 1024
 //   steps, then twice as many each time) starts with k steps made one at a
 //   time whose hashes it keeps, and then compares the word after every
-//   k-th step with those; a loop of length L entered before the window is
-//   noticed within L + k steps. Words kept along the way (at most 32, ever
+//   k-th step with those; a loop of length L entered before a window
+//   of at least 4/3 L steps is noticed within L + k steps (k at most a
+//   quarter of the window). Words kept along the way (at most 32, ever
 //   sparser) let the first repeat be found exactly without running again
 //   from the start word.
 #ifndef TAVRI_TRACE_LOOPGUARD_H_
