@@ -16,6 +16,14 @@ uint64_t Wordindexsegcnt();
 // Segments the repairs have made since the index was built.
 uint64_t Wordindexmadecnt();
 
+// The loop guard compares its hashes under this mask: all ones in a run; a
+// test narrows it so that different words share hashes.
+extern uint64_t Loophashmask;
+
+// The longest stretch of steps in which the cycle check looks for the first
+// repeat a step at a time; a longer one is first cut into shorter ones.
+extern uint64_t Loopfinespan;
+
 }  // namespace trace
 
 #endif  // TAVRI_TRACE_TRACE_TESTING_H_

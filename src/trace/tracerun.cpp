@@ -172,15 +172,54 @@ void Replayrun(uint64_t target) {
   }
 }
 
+// The cycle check of a run that is not traced: the guard makes the steps,
+// and may notice a loop only some steps after it began, so with a limit it
+// looks on as far as a repeat within the limit can be noticed, and then
+// puts the run where it is to stop. The statistics count the steps on a
+// run again, a step at a time, up to there.
+void Runcycled() {
+  const Tracesettingsrecord& t = Tracesettings;
+  Runrecord& run = Runinfo;
+  Makeruletable();
+  Choosehashbase();
+  run.Startlen = Walkwordlength();
+  run.Curlen = run.Peaklen = run.Startlen;
+  Keepstartword(run.Startlen);
+  word::Beginsteps();
+  const uint64_t bound = t.Islimit ? Cyclecheckbound(t.Limit) : Nolimit;
+  uint64_t made = 0, from = 0, to = 0;
+  bool ended = false;
+  const bool isloop = Runcyclecheck(bound, made, ended, from, to);
+  uint64_t target = made;
+  if (isloop && (!t.Islimit || to <= t.Limit)) {
+    run.End = Endkind::Loop;
+    run.Loopfrom = from;
+    run.Loopto = to;
+  } else if (t.Islimit && (isloop || made > t.Limit)) {
+    // The run went past the limit: a rule applied after its last step.
+    run.End = Endkind::Limit;
+    target = t.Limit;
+    Putrunat(target);
+  } else {
+    word::Stepreport r;
+    const bool isterm = word::Laststep(r) && r.Rule->Isterm;
+    run.End = isterm ? Endkind::Terminated : Endkind::Norule;
+    run.Endrule = isterm ? r.Ruleid : 0;
+  }
+  Endloopguard();
+  run.Stepcnt = target;
+  if (t.Isstats) Replayrun(target);
+}
+
 void Runwatched() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
   const bool istraced = t.Istrace;
-  // A traced run checks for loops exactly; a run that is not traced uses
-  // the cycle check, which may notice a loop only some steps after it
-  // began: with a limit it looks on up to 3 times the limit, the furthest
-  // a repeat within the limit can be noticed, and is then replayed.
-  const bool iscycle = t.Isloops && !istraced;
+  // A traced run checks for loops exactly, at every step.
+  if (t.Isloops && !istraced) {
+    Runcycled();
+    return;
+  }
   Isindexed = t.Isloops || (istraced && t.Width != 0);
   Iswindowindexed = Isindexed;
   Makeruletable();
@@ -194,7 +233,7 @@ void Runwatched() {
   if (t.Isloops) Keepstartword(run.Startlen);
   run.Curlen = run.Peaklen = run.Startlen;
   word::Beginsteps();
-  if (t.Isloops) Beginloopguard(!iscycle);
+  if (t.Isloops) Beginexactguard();
   if (istraced) Putstartline(run.Startlen);
   // A word that is too long at the start stops the run before its first
   // step, and one that a step leaves too long after that step.
@@ -204,8 +243,7 @@ void Runwatched() {
     return;
   }
 
-  uint64_t bound = t.Islimit ? t.Limit : Nolimit;
-  if (iscycle && t.Islimit) bound = t.Limit < Nolimit / 4 ? 3 * t.Limit + 3 : Nolimit;
+  const uint64_t bound = t.Islimit ? t.Limit : Nolimit;
   uint64_t from = 0, to = 0;
   bool isloop = false;
   for (;;) {
@@ -225,30 +263,14 @@ void Runwatched() {
       break;
     }
   }
-  if (!iscycle) {
-    if (isloop) {
-      run.End = Endkind::Loop;
-      run.Loopfrom = from;
-      run.Loopto = to;
-    } else if (run.End == Endkind::Limit && !Anyruleapplies()) {
-      run.End = Endkind::Norule;
-    }
-    return;
-  }
-  // The cycle check: where the run is to stop, and why.
-  if (isloop) Findfirstrepeat(from, to);
-  uint64_t target = run.Stepcnt;
-  if (isloop && (!t.Islimit || to <= t.Limit)) {
+  if (t.Isloops) Endloopguard();
+  if (isloop) {
     run.End = Endkind::Loop;
     run.Loopfrom = from;
     run.Loopto = to;
-    target = to;
-  } else if (t.Islimit && (isloop || run.Stepcnt > t.Limit || run.End == Endkind::Limit)) {
-    // The run went past the limit: a rule applied after its last step.
-    run.End = Endkind::Limit;
-    target = t.Limit;
+  } else if (run.End == Endkind::Limit && !Anyruleapplies()) {
+    run.End = Endkind::Norule;
   }
-  if (isloop || target != run.Stepcnt) Replayrun(target);
 }
 
 }  // namespace

@@ -60,6 +60,10 @@ inline uint64_t Hashbytes(const uint8_t* p, uint64_t n, uint64_t& pow) {
   return h;
 }
 
+// The hash of the word in the word store, walked from its first node; sets
+// len to its length. Reads each node once, four a round.
+uint64_t Hashstoredword(uint64_t& len);
+
 }  // namespace trace
 
 #endif  // TAVRI_TRACE_WORDHASH_H_
