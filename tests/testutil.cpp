@@ -15,9 +15,10 @@
 #include <stdexcept>
 
 #include "driver/driver_testing.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
+#include "trace/trace_testing.h"
 #include "trace/traceoptions.h"
-#include "word/word_testing.h"
+#include "word/wordstore.h"
 
 namespace testutil {
 

@@ -19,15 +19,7 @@ namespace {
 // a parse built before an error (the head sentinel first); either way the
 // records are linked up to a null link.
 struct Listscope {
-  ~Listscope() {
-    for (rules::Rule* r = rules::Fstruleptr; r != nullptr;) {
-      rules::Rule* next = r->Nextptr;
-      rules::Releaserule(r);
-      r = next;
-    }
-    rules::Fstruleptr = nullptr;
-    rules::Talruleptr = nullptr;
-  }
+  ~Listscope() { rules::Releaserulelist(); }
 };
 
 }  // namespace

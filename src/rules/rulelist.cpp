@@ -3,8 +3,7 @@
 #include <cstdlib>
 
 #include "driver/heap.h"
-#include "rules/ruleparser_internal.h"
-#include "rules/rules_testing.h"
+#include "rules/ruleparser.h"
 
 namespace rules {
 
@@ -61,8 +60,7 @@ void Releaserule(Rule* r) {
   std::free(r);
 }
 
-void Resetrulelist() {
-  // Frees a final list: the records and their sides.
+void Releaserulelist() {
   for (Rule* r = Fstruleptr; r != nullptr;) {
     Rule* next = r->Nextptr;
     Releaserule(r);
@@ -70,6 +68,10 @@ void Resetrulelist() {
   }
   Fstruleptr = nullptr;
   Talruleptr = nullptr;
+}
+
+void Resetrulelist() {
+  Releaserulelist();
   Releaseruletext();
 }
 

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "word/matchsearch.h"
+#include "word/stepreport.h"
 
 namespace trace {
 

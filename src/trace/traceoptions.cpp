@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/options.h"
+#include "trace/trace_testing.h"
 
 namespace trace {
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "driver/heap.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 
 namespace word {
@@ -165,7 +166,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   Classcnt = 1;  // class 0: the bytes that begin and continue no left side
   for (int b = 0; b < 256; ++b) Classof[b] = used[b] ? Classcnt++ : 0;
   const bool bytewide = uint64_t{nodes} * (Rowhead + 256) * 4 <= Maxbytecolumnsbytes &&
-                        !Stepsearchtesting.Isclasscolumns;
+                        !Stepsearch.Isclasscolumns;
   if (bytewide) {
     Classcnt = 256;
     for (int b = 0; b < 256; ++b) Classof[b] = static_cast<uint32_t>(b);
@@ -174,7 +175,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   const uint64_t densebytes =
       std::clamp(total * Densepersidebyte, Mindensebytes, Maxdensebytes);
   uint64_t dense = densebytes / (stride * 4);
-  if (Stepsearchtesting.Densestates != 0) dense = Stepsearchtesting.Densestates;
+  if (Stepsearch.Densestates != 0) dense = Stepsearch.Densestates;
   if (dense > nodes) dense = nodes;
   if (dense == 0) dense = 1;
 

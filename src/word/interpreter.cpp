@@ -3,6 +3,7 @@
 #include "rules/rulelist.h"
 #include "word/rewrite.h"
 #include "word/steploop.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 
 // The steps themselves are made by the step loop (steploop.cpp); what a
@@ -26,7 +27,7 @@ namespace {
 constexpr uint64_t Buildperbyte = 64;
 constexpr uint64_t Buildperrule = 64;
 // The automaton is built at once when that costs less than
-// Stepsearchtesting.Cheapbuild (a millisecond or so), or when a step of
+// Stepsearch.Cheapbuild (a millisecond or so), or when a step of
 // the direct scan would take an eighth of it or more.
 constexpr uint64_t Stepsperbuild = 8;
 // What a step of the direct scan costs beyond its search: keeping its copy
@@ -81,7 +82,7 @@ void Beginsteps() {
   const uint64_t most = build / Stepsperbuild / (rulecnt + 1);
   uint64_t len = 0;
   for (Chlstref p = Fstchlstelmptr; p != 0 && len <= most; p = Nodebase[p].Nextptr) ++len;
-  Isscanning = build >= Stepsearchtesting.Cheapbuild && len <= most;
+  Isscanning = build >= Stepsearch.Cheapbuild && len <= most;
   Islastscan = false;
   if (Isscanning) {
     Scanbudget = build;
@@ -113,6 +114,13 @@ bool Laststep(Stepreport& r) {
     return true;
   }
   return Steploopreport(r);
+}
+
+void Endsteps() {
+  Endsteploop();
+  Isscanning = false;
+  Islastscan = false;
+  Scanbudget = 0;
 }
 
 bool Isplainscanning() { return Isscanning; }

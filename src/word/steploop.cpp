@@ -23,6 +23,7 @@
 #include "word/automaton.h"
 #include "word/rewrite.h"
 #include "word/walkmemory.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 
@@ -468,7 +469,7 @@ void Beginsteploop() {
   if (Startlen >= Shortbeforeempty) Shortbeforeempty = 0;
   Buildautomaton(Rulebyid, cnt);
   // The ring holds a left side and the checkpoint interval before it.
-  uint64_t ringsize = Stepsearchtesting.Ringsize;
+  uint64_t ringsize = Stepsearch.Ringsize;
   while (ringsize < 2 * uint64_t{Maxleft} + 4) ringsize *= 2;
   Beginwalkmemory(Rulebyid, cnt, ringsize);
   Restartwalk();

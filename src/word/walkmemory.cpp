@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "driver/heap.h"
-#include "word/word_testing.h"
+#include "word/searchsettings.h"
 
 namespace word {
 
@@ -26,8 +26,6 @@ Checkpoint* Ahead = nullptr;
 uint64_t Aheadcnt = 0;
 Stair* Stairs = nullptr;
 uint32_t Staircnt = 0;
-
-Stepsearchsettings Stepsearchtesting = Stepsearchdefaults;
 
 namespace {
 
@@ -58,8 +56,8 @@ void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t rin
   // over it: so no longer than 2048 positions either.
   Ckinterval = ringsize / 2 < 2048 ? ringsize / 2 : 2048;
   Ckcap = 64;
-  if (Ckcap > Stepsearchtesting.Ckmaxcnt) {
-    Ckcap = Stepsearchtesting.Ckmaxcnt < 2 ? 2 : Stepsearchtesting.Ckmaxcnt;
+  if (Ckcap > Stepsearch.Ckmaxcnt) {
+    Ckcap = Stepsearch.Ckmaxcnt < 2 ? 2 : Stepsearch.Ckmaxcnt;
   }
   Checkpoints = static_cast<Checkpoint*>(driver::Getheapmemory(Ckcap * sizeof(Checkpoint)));
   Aheadcap = 64;
@@ -116,7 +114,7 @@ void Restartwalk() {
 
 void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low) {
   if (Ckcnt > 0) Checkpoints[Ckcnt - 1].Low = low;
-  if (Ckcnt == Ckcap && Ckcap >= Stepsearchtesting.Ckmaxcnt) {
+  if (Ckcnt == Ckcap && Ckcap >= Stepsearch.Ckmaxcnt) {
     // Enough of them: they would cost more than the word they serve. Each
     // one kept takes the stretch of the one after it.
     uint64_t kept = 0;
@@ -157,7 +155,7 @@ void Keepahead(Walkstate& w, uint64_t s, uint32_t l, uint32_t maxleft) {
   if (first < Ckcnt) {
     // Too many of them: those furthest away go.
     const uint64_t need = Aheadcnt + (Ckcnt - first) + 1;
-    const uint64_t most = 4 * Stepsearchtesting.Ckmaxcnt + 64;
+    const uint64_t most = 4 * Stepsearch.Ckmaxcnt + 64;
     if (need > most) {
       const uint64_t drop = need - most < Aheadcnt ? need - most : Aheadcnt;
       std::memmove(Ahead, Ahead + drop, (Aheadcnt - drop) * sizeof(Checkpoint));

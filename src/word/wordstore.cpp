@@ -8,7 +8,7 @@
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
 #include "driver/settings.h"
-#include "word/word_testing.h"
+#include "word/matchsearch.h"
 
 namespace word {
 
