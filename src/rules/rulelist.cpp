@@ -40,7 +40,7 @@ void Closerulelist(Rule* last) {
 void Releasesentinels() {
   Rule* head = Fstruleptr;
   Rule* first = head->Nextptr;
-  std::free(head);
+  driver::Freeheapmemory(head);
   if (first == Talruleptr) {
     Fstruleptr = nullptr;
   } else {
@@ -49,15 +49,14 @@ void Releasesentinels() {
     while (last->Nextptr != Talruleptr) last = last->Nextptr;
     last->Nextptr = nullptr;
   }
-  std::free(Talruleptr);
+  driver::Freeheapmemory(Talruleptr);
   Talruleptr = nullptr;
 }
 
 void Releaserule(Rule* r) {
-  // A side of length 0 has no storage of its own.
-  if (r->Leftlen != 0) std::free(const_cast<uint8_t*>(r->Leftptr));
-  if (r->Rightlen != 0) std::free(const_cast<uint8_t*>(r->Rightptr));
-  std::free(r);
+  driver::Freeheapmemory(const_cast<uint8_t*>(r->Leftptr));
+  driver::Freeheapmemory(const_cast<uint8_t*>(r->Rightptr));
+  driver::Freeheapmemory(r);
 }
 
 void Releaserulelist() {

@@ -1,6 +1,6 @@
 #include "trace/loopguard.h"
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 #include "trace/startword.h"
 #include "trace/wordcopy.h"
 #include "trace/wordindex.h"
@@ -17,25 +17,25 @@ struct Slot {
   uint64_t Hash;
   uint64_t Stepplusone;  // 0: the slot is free
 };
-Growarray<Slot> Table;
+driver::Growarray<Slot> Table;
 uint64_t Tablecnt = 0;
 
 // Cycle: the word kept and when it was kept; at first the start word's
 // copy, which the replays need anyway.
-Growarray<uint8_t> Keptcopy;
-const Growarray<uint8_t>* Kept = &Keptcopy;
+driver::Growarray<uint8_t> Keptcopy;
+const driver::Growarray<uint8_t>* Kept = &Keptcopy;
 uint64_t Kepthash = 0;
 uint64_t Keptstep = 0;
 uint64_t Window = 1;       // steps after Keptstep it is compared with
 uint64_t Cycleat = 0;      // the step whose word repeated Keptstep's
-Growarray<uint8_t> Probe;  // a word copied out in a replay
+driver::Growarray<uint8_t> Probe;  // a word copied out in a replay
 
 // The step of the first word with hash h, or adds step for h; returns
 // whether there was one.
 bool Lookuporadd(uint64_t h, uint64_t step, uint64_t& earlier) {
   if (2 * (Tablecnt + 1) > Table.Cnt) {
-    Growarray<Slot> old = Table;
-    Table = Growarray<Slot>();
+    driver::Growarray<Slot> old = Table;
+    Table = driver::Growarray<Slot>();
     const uint64_t cap = old.Cnt < 1024 ? 1024 : old.Cnt * 2;
     Table.Reserve(cap);
     Table.Cnt = cap;
@@ -102,7 +102,7 @@ bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to) {
     uint64_t earlier;
     if (!Lookuporadd(h, step, earlier)) return false;
     // Confirm by the bytes: the word after the earlier step, made again.
-    Growarray<uint8_t> now;
+    driver::Growarray<uint8_t> now;
     Copyword(now, Indexedlength());
     Replayto(earlier);
     const bool same = Isword(now.Ptr, now.Cnt);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "rules/rulelist.h"
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 #include "trace/ruletext.h"
 #include "trace/textbuf.h"
 
@@ -22,7 +22,7 @@ struct Ruleentry {
 };
 
 // Entry k is rule k of the final list, from 0.
-extern Growarray<Ruleentry> Ruletable;
+extern driver::Growarray<Ruleentry> Ruletable;
 extern Textbuf Ruletexts;
 
 // Makes the table from the final rule list and the rule text, with every

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 
 namespace trace {
 
@@ -44,7 +44,7 @@ void Appendruletext(Textbuf& out, const rules::Rule* r) {
 
 void Findplaces(const uint8_t* text, uint64_t size, const uint64_t* offsets, uint64_t cnt,
                 Linecolumn* places) {
-  Growarray<uint64_t> order;  // offsets' numbers by ascending offset
+  driver::Growarray<uint64_t> order;  // offsets' numbers by ascending offset
   order.Reserve(cnt);
   for (uint64_t i = 0; i < cnt; ++i) order.Push(i);
   std::stable_sort(order.Ptr, order.Ptr + cnt,

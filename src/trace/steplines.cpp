@@ -15,7 +15,7 @@ bool Iswindowindexed = false;
 namespace {
 
 Textbuf Line;
-Growarray<uint8_t> Piece;  // the bytes around the step
+driver::Growarray<uint8_t> Piece;  // the bytes around the step
 
 // Fills Piece with what a window around the mark can show and describes it.
 Wordpiece Gatherpiece(uint64_t len, uint64_t mark, uint64_t marklen, bool ismarked) {

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "driver/diagnostics.h"
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 
 namespace trace {
 
 struct Textbuf {
-  Growarray<char> Bytes;
+  driver::Growarray<char> Bytes;
 
   uint64_t Len() const { return Bytes.Cnt; }
   const char* Data() const { return Bytes.Ptr; }

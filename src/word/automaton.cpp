@@ -153,12 +153,12 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     std::swap(level, below);
     levelcnt = belowcnt;
   }
-  std::free(level);
-  std::free(below);
-  std::free(lens);
-  std::free(sorted);
-  std::free(text);
-  std::free(order);
+  driver::Freeheapmemory(level);
+  driver::Freeheapmemory(below);
+  driver::Freeheapmemory(lens);
+  driver::Freeheapmemory(sorted);
+  driver::Freeheapmemory(text);
+  driver::Freeheapmemory(order);
 
   // The layout: columns for bytes or for classes; dense rows for as many
   // states as fit, taken breadth first, so that a dense state's failure
@@ -199,7 +199,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     // A rule's bucket holds its path from some depth on; breadth first,
     // the nodes come by depth.
     for (uint32_t n = 1; n < nodes; ++n) touch[at[trie[n].Firstrule]++] = n;
-    std::free(at);
+    driver::Freeheapmemory(at);
   }
   // Offsets: the row of every node, dense rows first.
   auto* state = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
@@ -217,7 +217,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     state[n] = static_cast<uint32_t>(words);
     words += Sparsehead + (edges + 3) / 4 + edges;
   }
-  std::free(touch);
+  driver::Freeheapmemory(touch);
   if (words >= None) driver::Reportoutofheap(words * 4);
   Table = static_cast<uint32_t*>(Allocate(words * 4));
   Densewords = static_cast<uint32_t>(dense * stride);
@@ -264,12 +264,12 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
       k.Fail = n == 0 ? 0 : Nextstate<Layout::Mixed>(Table, Densewords, t.Fail, k.Byte);
     }
   }
-  std::free(state);
-  std::free(trie);
+  driver::Freeheapmemory(state);
+  driver::Freeheapmemory(trie);
 }
 
 void Freeautomaton() {
-  std::free(Table);
+  driver::Freeheapmemory(Table);
   Table = nullptr;
   Statecnt = 0;
   Densewords = 0;
@@ -316,7 +316,7 @@ std::string Dumpautomaton() {
     }
     out += '\n';
   }
-  std::free(rows);
+  driver::Freeheapmemory(rows);
   return out;
 }
 

@@ -47,7 +47,6 @@ Stepreport Last = {nullptr, 0, 0, {0, 0}};  // the last step made
 // values stay in registers.
 constexpr uint64_t Shortwalk = 64;
 
-uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 // Builds with the sanitizers check the loop's invariants after every step,
 // so that one broken fails at once rather than as a hang or a wrong word
@@ -495,7 +494,7 @@ bool Steploopreport(Stepreport& r) {
 void Endsteploop() {
   Freeautomaton();
   Endwalkmemory();
-  std::free(Rulebyid);
+  driver::Freeheapmemory(Rulebyid);
   Rulebyid = nullptr;
   Last.Rule = nullptr;
 }
@@ -609,9 +608,9 @@ bool Checksteploop() {
     const Ringelm& e = Ring[i];
     if (e.Pos >= Ringfrom && e.Pos < w.Pos) ok = e.Node == node[e.Pos] && e.Row == state[e.Pos];
   }
-  std::free(node);
-  std::free(state);
-  std::free(rep);
+  driver::Freeheapmemory(node);
+  driver::Freeheapmemory(state);
+  driver::Freeheapmemory(rep);
   return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/growarray.h"
 #include "driver/heap.h"
 #include "word/searchsettings.h"
 
@@ -31,17 +32,6 @@ namespace {
 
 uint64_t Ckcap = 0;
 uint64_t Aheadcap = 0;
-
-uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
-
-// Doubles the room of an array of count checkpoints.
-Checkpoint* Grow(Checkpoint* old, uint64_t count, uint64_t& cap) {
-  cap *= 2;
-  auto* grown = static_cast<Checkpoint*>(driver::Getheapmemory(cap * sizeof(Checkpoint)));
-  std::memcpy(grown, old, count * sizeof(Checkpoint));
-  std::free(old);
-  return grown;
-}
 
 }  // namespace
 
@@ -78,12 +68,12 @@ void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t rin
 }
 
 void Endwalkmemory() {
-  std::free(Ring);
-  std::free(Checkpoints);
-  std::free(Ahead);
-  std::free(Records);
-  std::free(Segs);
-  std::free(Stairs);
+  driver::Freeheapmemory(Ring);
+  driver::Freeheapmemory(Checkpoints);
+  driver::Freeheapmemory(Ahead);
+  driver::Freeheapmemory(Records);
+  driver::Freeheapmemory(Segs);
+  driver::Freeheapmemory(Stairs);
   Ring = nullptr;
   Checkpoints = nullptr;
   Ahead = nullptr;
@@ -126,7 +116,7 @@ void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low) {
     Ckcnt = kept;
     Ckinterval *= 2;
   }
-  if (Ckcnt == Ckcap) Checkpoints = Grow(Checkpoints, Ckcnt, Ckcap);
+  if (Ckcnt == Ckcap) driver::Growstorage(Checkpoints, Ckcnt, Ckcap, Ckcnt + 1);
   Checkpoints[Ckcnt++] = {pos, node, row, None};
   Lastckpos = pos;
 }
@@ -161,7 +151,8 @@ void Keepahead(Walkstate& w, uint64_t s, uint32_t l, uint32_t maxleft) {
       std::memmove(Ahead, Ahead + drop, (Aheadcnt - drop) * sizeof(Checkpoint));
       Aheadcnt -= drop;
     }
-    while (Aheadcnt + (Ckcnt - first) + 1 > Aheadcap) Ahead = Grow(Ahead, Aheadcnt, Aheadcap);
+    const uint64_t room = Aheadcnt + (Ckcnt - first) + 1;
+    if (room > Aheadcap) driver::Growstorage(Ahead, Aheadcnt, Aheadcap, room);
     if (Aheadcnt == 0 || Ahead[Aheadcnt - 1].Pos + g != w.Pos) {
       Ahead[Aheadcnt++] = {w.Pos - g, w.Nextnode, w.Row, 0};
     }

@@ -154,7 +154,7 @@ void Resetwordstore() {
   if (Arenamap != nullptr) ::munmap(Arenamap, static_cast<size_t>(Arenamapbytes));
   for (Ptrlstelm* e = Fstptrlstelmptr; e != nullptr;) {
     Ptrlstelm* next = e == Wrkptrlstelmptr ? nullptr : e->Nextptr;
-    std::free(e);
+    driver::Freeheapmemory(e);
     e = next;
   }
   Nodebase = nullptr;
@@ -165,7 +165,7 @@ void Resetwordstore() {
   Fstptrlstelmptr = Wrkptrlstelmptr = nullptr;
   Ptrcnt = 0;
   Fstfreshchlstelmptr = Endfreshchlstelmptr = 0;
-  if (Transferbuffer != nullptr) std::free(Transferbuffer);
+  driver::Freeheapmemory(Transferbuffer);
   Transferbuffer = nullptr;
 }
 

@@ -16,6 +16,8 @@ namespace word {
 
 using Chlstref = uint32_t;  // index of a node; 0 is the null reference
 
+constexpr uint64_t Nopos = ~uint64_t{0};  // no position in the word
+
 struct [[gnu::packed]] Chlstelm {
   Chlstref Nextptr;  // next node of the same chain, 0 ends it
   uint8_t Ch;        // one character of the word
