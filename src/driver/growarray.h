@@ -11,6 +11,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
+#include "driver/requires.h"
 
 namespace driver {
 
@@ -22,6 +23,7 @@ namespace driver {
 template <typename T>
 void Growstorage(T*& ptr, uint64_t used, uint64_t& cap, uint64_t need) {
   static_assert(std::is_trivially_copyable_v<T>, "values are moved as bytes");
+  Requires(used <= cap && cap < need);
   uint64_t room = cap < 16 ? 16 : cap;
   while (room < need) {
     if (room > SIZE_MAX / sizeof(T) / 2) Reportoutofheap(need * sizeof(T));

@@ -1,5 +1,7 @@
 #include "lint/filecheck.h"
 
+#include "driver/diagnostics.h"
+#include "driver/requires.h"
 #include "driver/settings.h"
 #include "lint/diaglist.h"
 #include "lint/errortext.h"
@@ -45,6 +47,7 @@ void Checkloadedtext() {
 }
 
 bool Checkrulefile(const char* name, size_t len) {
+  Requires(driver::Runerrorhook == Throwrunfailed);
   driver::Settings.Rulefilename = {name, len};
   try {
     rules::Loadruletext(true);

@@ -26,6 +26,7 @@
 #include "trace/wordindex.h"
 
 #include "driver/growarray.h"
+#include "driver/requires.h"
 #include "trace/trace_testing.h"
 #include "trace/wordhash.h"
 
@@ -270,6 +271,7 @@ uint32_t Buildrun(word::Chlstref first, uint64_t n) {
 // The segment that holds position pos; sets start to its first position.
 // REQUIRES: pos < the tree's length.
 uint32_t Findseg(uint64_t pos, uint64_t& start, bool isrecorded) {
+  Requires(pos < Indexedlength());
   if (isrecorded) Path.Cnt = 0;
   uint32_t t = Root;
   uint64_t base = 0;
@@ -418,6 +420,7 @@ void Repairwordindex(uint64_t pos, const rules::Rule* r) {
 }
 
 word::Chlstref Nodeatpos(uint64_t pos) {
+  Requires(pos < Indexedlength());
   uint64_t start;
   const uint32_t t = Findseg(pos, start, false);
   word::Chlstref p = Segs[t].First;

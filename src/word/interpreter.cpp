@@ -1,5 +1,6 @@
 #include "word/interpreter.h"
 
+#include "driver/requires.h"
 #include "rules/rulelist.h"
 #include "word/rewrite.h"
 #include "word/steploop.h"
@@ -35,6 +36,7 @@ constexpr uint64_t Stepsperbuild = 8;
 constexpr uint64_t Followwork = 64;
 constexpr uint64_t Followperbyte = 2;
 
+bool Isbegun = false;     // Beginsteps was called, Endsteps not since
 bool Isscanning = false;  // the direct scan makes the steps for now
 uint64_t Scanbudget = 0;  // work it may still do
 Stepreport Lastscan = {nullptr, 0, 0, {0, 0}};  // its last step
@@ -82,6 +84,7 @@ void Beginsteps() {
   const uint64_t most = build / Stepsperbuild / (rulecnt + 1);
   uint64_t len = 0;
   for (Chlstref p = Fstchlstelmptr; p != 0 && len <= most; p = Nodebase[p].Nextptr) ++len;
+  Isbegun = true;
   Isscanning = build >= Stepsearch.Cheapbuild && len <= most;
   Islastscan = false;
   if (Isscanning) {
@@ -92,6 +95,7 @@ void Beginsteps() {
 }
 
 uint64_t Makesteps(uint64_t maxsteps, bool& ended) {
+  Requires(Isbegun);
   ended = false;
   Islastscan = false;
   uint64_t made = 0;
@@ -118,6 +122,7 @@ bool Laststep(Stepreport& r) {
 
 void Endsteps() {
   Endsteploop();
+  Isbegun = false;
   Isscanning = false;
   Islastscan = false;
   Scanbudget = 0;

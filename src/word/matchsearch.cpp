@@ -28,6 +28,7 @@
 #include "driver/diagnostics.h"
 #include "driver/growarray.h"
 #include "driver/heap.h"
+#include "driver/requires.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 
@@ -152,6 +153,7 @@ inline uint64_t Findinblocks(const uint8_t* w, const uint8_t* x, uint32_t m, Fil
 // The leftmost start s in [from, end - m] where the copy holds x[0 .. m),
 // or Nopos. REQUIRES: m >= 1, end <= Flatlen.
 uint64_t Findinflat(const uint8_t* x, uint32_t m, uint64_t from, uint64_t end) {
+  Requires(m >= 1 && end <= Flatlen);
   if (end < from || end - from < m) return Nopos;
   const uint8_t* w = Flatbytes;
   const uint64_t laststart = end - m;
@@ -222,6 +224,7 @@ uint64_t Searchflat(const uint8_t* x, uint32_t m, uint64_t from) {
 
 // The node at position q of the copy. REQUIRES: q < Flatlen.
 Chlstref Nodeat(uint64_t q) {
+  Requires(q < Flatlen);
   const Chlstelm* nodes = Nodebase;
   if (q < Ckvalid) {
     Chlstref p = Flatck[q / Ckspacing];

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "driver/heap.h"
+#include "driver/requires.h"
 #include "word/automaton.h"
 #include "word/rewrite.h"
 #include "word/walkmemory.h"
@@ -85,6 +86,7 @@ constexpr uint64_t Resyncgap = 64;
 template <Layout L>
 [[gnu::always_inline]] inline uint32_t Walk(const Walkview& v, Walkstate& w, uint64_t& nextck,
                                             uint64_t& ckinterval, uint64_t stop, uint8_t ch) {
+  Requires(w.Nextnode != 0 && w.Pos < stop);
   uint64_t pos = w.Pos;
   Chlstref next = w.Nextnode;
   uint32_t row = w.Row, postmin = w.Postmin;
@@ -476,6 +478,7 @@ void Beginsteploop() {
 }
 
 uint64_t Runsteploop(uint64_t maxsteps, bool& ended) {
+  Requires(Rulebyid != nullptr);
   ended = false;
   Last.Rule = nullptr;
   switch (Tablelayout) {

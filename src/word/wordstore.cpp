@@ -7,6 +7,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
+#include "driver/requires.h"
 #include "driver/settings.h"
 #include "word/matchsearch.h"
 
@@ -137,6 +138,8 @@ Chlstref Addchlstblock() {
 }
 
 void Putempchlstrun(Chlstref first, Chlstref end) {
+  Requires(Fstempchlstelmptr == 0 && Fstfreshchlstelmptr == Endfreshchlstelmptr);
+  Requires(first <= end && end - first <= driver::Settings.Chbufelmnum);
   Fstfreshchlstelmptr = first;
   Endfreshchlstelmptr = end;
 }

@@ -89,7 +89,7 @@ inline Chlstref Getempchlstelm() {
 
 // Gives back the word, every block and the transfer buffer, and drops what
 // the direct scan keeps of the word: the store is as at process start.
-// REQUIRES: the step search is ended (Endsteps).
+// End the step search (Endsteps) first: it refers to nodes.
 void Resetwordstore();
 
 }  // namespace word
