@@ -9,7 +9,7 @@
 
 #include "driver/driver_testing.h"
 #include "driver/settings.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
 #include "rules/rulelist.h"
 #include "word/matchsearch.h"
 #include "word/rewrite.h"

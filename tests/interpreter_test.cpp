@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "driver/settings.h"
 #include "rules/rulelist.h"
+#include "rules/ruleparser.h"
+#include "word/inputloader.h"
 #include "word/matchsearch.h"
+#include "word/outputwriter.h"
 #include "word/rewrite.h"
 #include "word/steploop.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 #include "wordfixture.h"
@@ -176,7 +181,7 @@ TEST_F(Interpreter, AgreesWithAStringModel) {
     Varysearch(round);
     const bool scanfirst = round % 3 == 1;
     if (scanfirst) {
-      word::Stepsearchtesting.Cheapbuild = 0;
+      word::Stepsearch.Cheapbuild = 0;
       word::Beginsteps();
     } else {
       word::Beginsteploop();
@@ -215,7 +220,7 @@ TEST_F(Interpreter, StepByStepReportsRuleAndPosition) {
       {"abcabc", {{"bc", "", false}, {huge, "", false}, {"", "x", true}}},
   };
   for (const uint64_t cheap : {~uint64_t{0}, uint64_t{0}}) {
-    word::Stepsearchtesting.Cheapbuild = cheap;
+    word::Stepsearch.Cheapbuild = cheap;
     for (const Case& c : cases) {
       testutil::Resetall();
       Setblocksize(16);
@@ -270,7 +275,7 @@ TEST_F(Interpreter, LongLeftSidesAgreeWithAStringModel) {
   // With the automaton built at once, and as the interpreter chooses (the
   // plain scan, on these short words).
   for (const uint64_t cheap : {~uint64_t{0}, word::Stepsearchdefaults.Cheapbuild}) {
-    word::Stepsearchtesting.Cheapbuild = cheap;
+    word::Stepsearch.Cheapbuild = cheap;
     for (size_t k = 0; k < sets.size(); ++k) {
       testutil::Resetall();
       Setblocksize(16);
@@ -303,6 +308,50 @@ TEST_F(Interpreter, LongLeftSidesAgreeWithAStringModel) {
       }
       EXPECT_TRUE(over) << k;
     }
+  }
+}
+
+// A program that runs many words and rule files in one process ends the
+// steps and resets the word store and the rule list between two runs, and
+// each run gives what a run of its own would. The runs alternate between
+// the direct scan (a short word, costly automaton) and the step loop.
+TEST_F(Interpreter, ManyRunsInOneProcessThroughTheResets) {
+  testutil::Tempdir dir;
+  std::string manysides;
+  for (int i = 0; i < 300; ++i) manysides += "(\"" + std::string(200, 'a') + std::to_string(i) + "\" => \"\")\n";
+  manysides += "(\"ab\" => \"ba\")\n";
+  const struct {
+    std::string Word;
+    std::string Rules;
+    std::string Result;
+  } runs[] = {
+      {"111*11", "(\"B1\" => \"1B\") (\"A1\" => \"1BA\") (\"A\" => \"\") (\"1*\" => \"*A\")"
+                 " (\"*1\" => \"*\") (\"*\" => \"\") (\"B\" => \"1\")",
+       "111111"},
+      {"abab", manysides, "bbaa"},
+      {std::string(5000, 'x') + "ab", "(\"xa\" => \"ax\") (\"ab\" => \"c\")", std::string("a") + std::string(5000, 'x') + "b"},
+      {"abab", manysides, "bbaa"},
+  };
+  // The names live as long as the settings that point at them.
+  const std::string in = dir.File("in"), rules = dir.File("rules"), out = dir.File("out");
+  for (size_t k = 0; k < std::size(runs); ++k) {
+    SCOPED_TRACE(k);
+    testutil::Writefile(in, runs[k].Word);
+    testutil::Writefile(rules, runs[k].Rules);
+    testutil::Writefile(out, "");
+    driver::Settings.Inputfilename = {in.c_str(), in.size()};
+    driver::Settings.Rulefilename = {rules.c_str(), rules.size()};
+    driver::Settings.Outputfilename = {out.c_str(), out.size()};
+    word::Readinputfile();
+    rules::Readrulefile();
+    word::Interpret();
+    word::Writeoutputfile();
+    EXPECT_EQ(testutil::Readfile(out), runs[k].Result);
+    word::Endsteps();
+    word::Resetwordstore();
+    rules::Resetrulelist();
+    EXPECT_EQ(rules::Fstruleptr, nullptr);
+    EXPECT_EQ(word::Fstchlstelmptr, 0u);
   }
 }
 

@@ -48,6 +48,10 @@ TEST(Leftindex, Cases) {
       {{"aab", "aaab"}, {N, 0}},
       {{"ba", "ab", "aba"}, {N, N, 0}},
       {{std::string("\0\xff", 2), std::string("x\0\xff", 3)}, {N, 0}},
+      // Sides longer than every later one are read through the automaton
+      // rather than put into it.
+      {{"abcx", "bcd", "zabcdz", "c"}, {N, N, 1, N}},
+      {{"zabcdz", "bcd", "abc"}, {N, N, N}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Indexed(c.Sides), c.Cover);

@@ -14,7 +14,7 @@
 #include "rulefixture.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
 
 namespace {
 

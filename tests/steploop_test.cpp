@@ -1,4 +1,5 @@
 #include "word/steploop.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 
 #include <gtest/gtest.h>
@@ -214,7 +215,7 @@ const word::Stepsearchsettings Longsettings[] = {
 TEST_F(Steploop, WordsLongerThanTheRing) {
   std::mt19937 rng(11);
   for (const word::Stepsearchsettings& st : Longsettings) {
-    word::Stepsearchtesting = st;
+    word::Stepsearch = st;
     const uint64_t ring = st.Ringsize;
     std::string w;
     for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
@@ -240,7 +241,7 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
   std::mt19937 rng(13);
   const std::vector<Rulespec> sort = {{"ba", "ab", false}};
   for (const word::Stepsearchsettings& st : Longsettings) {
-    word::Stepsearchtesting = st;
+    word::Stepsearch = st;
     const uint64_t ring = st.Ringsize;
     std::string w;
     for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
@@ -278,7 +279,7 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
 TEST_F(Steploop, AnswersThatJumpAbout) {
   std::mt19937 rng(17);
   for (const word::Stepsearchsettings& st : Longsettings) {
-    word::Stepsearchtesting = st;
+    word::Stepsearch = st;
     const uint64_t ring = st.Ringsize;
     for (int round = 0; round < 6; ++round) {
       const bool marker = round % 2 == 1;
@@ -340,7 +341,7 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
        "5 rep=1/2 depth=2: #10>1 a>2 b>3\n"},
   };
   for (const auto& layout : layouts) {
-    word::Stepsearchtesting = layout.Settings;
+    word::Stepsearch = layout.Settings;
     Startloop("x",
               {{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"\n", "", false},
                {"", "", true}},
@@ -355,7 +356,7 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
 // The consistency check fails on each kind of damage to what the loop
 // keeps, and passes again once it is undone.
 TEST_F(Steploop, CheckFindsDamage) {
-  word::Stepsearchtesting = {8, 16384, false, 0, 0};
+  word::Stepsearch = {8, 16384, false, 0, 0};
   Startloop("abcabcbacbabcbbcaab", {{"cb", "bc", false}, {"ca", "ac", false}, {"ab", "ab", true}},
             16);
   bool ended = false;

@@ -18,10 +18,11 @@
 
 #include "driver/driver_testing.h"
 #include "jsoncheck.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
 #include "text/wordtext.h"
+#include "trace/trace_testing.h"
 #include "trace/traceoptions.h"
-#include "word/word_testing.h"
+#include "word/wordstore.h"
 
 namespace testutil {
 

@@ -17,6 +17,7 @@
 #include "rules/rulelist.h"
 #include "testutil.h"
 #include "word/inputloader.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 
@@ -42,7 +43,7 @@ class Wordtest : public ::testing::Test {
   }
   void TearDown() override {
     ::alarm(0);
-    word::Stepsearchtesting = word::Stepsearchdefaults;
+    word::Stepsearch = word::Stepsearchdefaults;
     Resetall();
   }
 
@@ -69,7 +70,7 @@ class Wordtest : public ::testing::Test {
   // low cap keeps thinning the checkpoints out, few dense states leave the
   // others sparse.
   static void Varysearch(uint32_t round) {
-    word::Stepsearchtesting = {round % 2 ? 8u : 1024u, round % 3 == 0 ? 4u : 16384u,
+    word::Stepsearch = {round % 2 ? 8u : 1024u, round % 3 == 0 ? 4u : 16384u,
                                round % 5 < 2, round % 7 < 2 ? 1u + round % 4 : 0u,
                                word::Stepsearchdefaults.Cheapbuild};
   }

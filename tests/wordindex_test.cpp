@@ -259,7 +259,7 @@ TEST_F(Wordindex, WordCopies) {
   EXPECT_TRUE(trace::Isword(reinterpret_cast<const uint8_t*>(a.data()), a.size()));
   EXPECT_FALSE(trace::Isword(reinterpret_cast<const uint8_t*>(a.data()), a.size() - 1));
   EXPECT_FALSE(trace::Isword(reinterpret_cast<const uint8_t*>(b.data()), a.size()));
-  trace::Growarray<uint8_t> copy;
+  driver::Growarray<uint8_t> copy;
   trace::Copyword(copy, trace::Walkwordlength());
   EXPECT_EQ(trace::Walkwordlength(), a.size());
   EXPECT_EQ(std::string(reinterpret_cast<char*>(copy.Ptr), copy.Cnt), a);

@@ -7,7 +7,7 @@
 #include "trace/wordhash.h"
 #include "trace/wordindex.h"
 #include "word/interpreter.h"
-#include "word/word_testing.h"
+#include "word/wordstore.h"
 
 namespace cases {
 
@@ -56,7 +56,7 @@ void Beginrules() {
 
 void Resetcore() {
   word::Resetwordstore();
-  word::Endsteploop();
+  word::Endsteps();
 }
 
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit) {
@@ -73,11 +73,9 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
   uint64_t len = trace::Indexedlength();
   trace::Keepstartword(len);
   word::Beginsteps();
-  trace::Beginloopguard(false);
+  trace::Beginexactguard();
 
-  // The cycle check notices a repeat some steps after it happened (at most
-  // about twice as many as it took to get there); one it has not noticed
-  // by the step limit is not looked for further: the limit stops the run.
+  // The exact guard notices a repeat at the step where it happens.
   uint64_t steps = 0;
   for (;;) {
     if (steps == steplimit) {
@@ -107,18 +105,18 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
     trace::Repairwordindex(r.Pos, r.Rule);
     uint64_t from, to;
     if (trace::Checkloop(steps, from, to)) {
-      trace::Findfirstrepeat(from, to);
       out.End = Runend::Loop;
       out.Loopfrom = from;
       steps = to;
       break;
     }
   }
+  trace::Endloopguard();
   out.Steps = steps;
   out.Length = len;
   return out;
 }
 
-void Copyfinalword(trace::Growarray<uint8_t>& out, uint64_t len) { trace::Copyword(out, len); }
+void Copyfinalword(driver::Growarray<uint8_t>& out, uint64_t len) { trace::Copyword(out, len); }
 
 }  // namespace cases

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 
 namespace cases {
 
@@ -38,7 +38,7 @@ void Resetcore();
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit);
 
 // Copies the word left by Runcase, of len bytes, into out.
-void Copyfinalword(trace::Growarray<uint8_t>& out, uint64_t len);
+void Copyfinalword(driver::Growarray<uint8_t>& out, uint64_t len);
 
 }  // namespace cases
 

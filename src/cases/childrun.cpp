@@ -14,7 +14,7 @@
 #include "lint/filecheck.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 
 namespace cases {
 
@@ -64,7 +64,7 @@ void Runchild(const Job& job, size_t first, int fd) {
     std::_Exit(0);
   }
   Writeline("\2S\n");
-  trace::Growarray<uint8_t> got;
+  driver::Growarray<uint8_t> got;
   std::string rec;
   for (size_t i = first; i < job.Cases.size(); ++i) {
     const Case& c = *job.Cases[i].Item;

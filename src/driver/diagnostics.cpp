@@ -166,6 +166,8 @@ void Reportoutofheap(uint64_t size, Callsite loc) {
   size_t n = Formatdecimal(size, digits);
   InOutResString = {digits, n, false};
   InOutResCErrorString = nullptr;
+  // No program can go on safely without memory: the hook is not asked.
+  Runerrorhook = nullptr;
   Runerror(Erroutofheap, loc);
 }
 

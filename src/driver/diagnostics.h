@@ -71,7 +71,8 @@ inline void Checkinoutres(
 // program that can go on; should it return, the process ends as usual.
 extern void (*Runerrorhook)();
 
-// The out-of-memory failure: report 853 with the requested size.
+// The out-of-memory failure: report 853 with the requested size. It ends
+// the process with Runerrorstatus also where Runerrorhook is set.
 [[noreturn]] void Reportoutofheap(
     uint64_t size, Callsite loc = Here());
 

@@ -1,5 +1,6 @@
-// The program's heap allocation routines: they never return an empty
-// result; a request the heap cannot meet ends the run with report 853.
+// The program's heap routines: every request for memory, the operators new
+// of the whole program included, goes through them, and a request the heap
+// cannot meet ends the run with report 853 and status 42.
 #ifndef TAVRI_DRIVER_HEAP_H_
 #define TAVRI_DRIVER_HEAP_H_
 
@@ -8,18 +9,21 @@
 
 namespace driver {
 
-// Returns size bytes of uninitialised memory that the program never gives
-// back. A request of 0 bytes succeeds and returns a pointer that must not be
-// read or written.
+// Returns size bytes of uninitialised memory, never null. A request of 0
+// bytes succeeds and returns a block that must not be read or written; it
+// is shared by all such requests, and Freeheapmemory knows it.
 void* Getheapmemory(size_t size,
                     Callsite loc = Here());
 
-// Returns size bytes of uninitialised memory to be given back with
-// std::free (also for size 0). Blocks of 4 MiB and more ask the system for
-// large pages and take whole ones of 2 MiB: large tables built once and
-// read all over fault in and are looked up much faster so.
+// Getheapmemory for large tables: blocks of 4 MiB and more ask the system
+// for large pages and take whole ones of 2 MiB, so that tables built once
+// and read all over fault in and are looked up much faster.
 void* Getbulkmemory(size_t size,
                     Callsite loc = Here());
+
+// Gives back a block from Getheapmemory or Getbulkmemory, of any size (the
+// block of a 0-byte request stays); null is ignored.
+void Freeheapmemory(void* p);
 
 }  // namespace driver
 

@@ -97,7 +97,7 @@ void InitFDR(Fdr& f, const char* filnam, uint32_t filsiz) {
 void Assign(Fdr& f, const char* name, size_t len) {
   if (f.Mode != Openmode::Closed) Close(f);
   while (len > 1 && name[len - 1] == '/') --len;
-  if (f.BoundName != nullptr) std::free(f.BoundName);
+  driver::Freeheapmemory(f.BoundName);
   f.BoundName = static_cast<char*>(driver::Getheapmemory(len + 1));
   std::memcpy(f.BoundName, name, len);
   f.BoundName[len] = '\0';
@@ -189,7 +189,7 @@ void Close(Fdr& f) {
 
 void DoneFDR(Fdr& f) {
   if (f.Mode != Openmode::Closed) Close(f);
-  std::free(f.BoundName);
+  driver::Freeheapmemory(f.BoundName);
   f.BoundName = nullptr;
   f.Boundlen = 0;
 }

@@ -4,9 +4,12 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "driver/requires.h"
+
 namespace files {
 
 void Writeallbytes(int fd, struct iovec* iov, int cnt, driver::Iodetail detail) {
+  Requires(driver::InOutRes == 0);
   bool anywritten = false;
   while (cnt > 0 && iov->iov_len == 0) {
     ++iov;

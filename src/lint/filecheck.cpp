@@ -1,6 +1,8 @@
 #include "lint/filecheck.h"
 
 #include "cases/casefile.h"
+#include "driver/diagnostics.h"
+#include "driver/requires.h"
 #include "driver/settings.h"
 #include "lint/diaglist.h"
 #include "lint/errortext.h"
@@ -20,15 +22,7 @@ namespace {
 // a parse built before an error (the head sentinel first); either way the
 // records are linked up to a null link.
 struct Listscope {
-  ~Listscope() {
-    for (rules::Rule* r = rules::Fstruleptr; r != nullptr;) {
-      rules::Rule* next = r->Nextptr;
-      rules::Releaserule(r);
-      r = next;
-    }
-    rules::Fstruleptr = nullptr;
-    rules::Talruleptr = nullptr;
-  }
+  ~Listscope() { rules::Releaserulelist(); }
 };
 
 }  // namespace
@@ -67,6 +61,7 @@ void Checkloadedcases() {
 
 // Loads the file and checks it with check; see Checkrulefile.
 bool Checkfile(const char* name, size_t len, void (*check)()) {
+  Requires(driver::Runerrorhook == Throwrunfailed);
   driver::Settings.Rulefilename = {name, len};
   try {
     rules::Loadruletext(true);

@@ -1,6 +1,6 @@
 // Which earlier rule makes a rule dead: for every rule of the final order,
 // the first rule before it whose left side occurs in its own left side.
-// One Aho-Corasick automaton over all left sides answers this in time
+// One Aho-Corasick automaton over the left sides answers this in time
 // linear in their total length (times the branching of the trie), not in
 // the square of the number of rules.
 #ifndef TAVRI_LINT_LEFTINDEX_H_

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "driver/diagnostics.h"
+#include "driver/requires.h"
 #include "lint/diaglist.h"
 #include "lint/filecheck.h"
 #include "lint/lint_testing.h"
@@ -20,6 +22,7 @@ std::string Displayname(const char* name) {
 }
 
 int Lintfiles() {
+  Requires(driver::Runerrorhook == Throwrunfailed);
   std::vector<const char*> files = Lintsettings.Files;
   if (files.empty()) files.push_back("-");
   int status = 0;

@@ -3,8 +3,7 @@
 #include <cstdlib>
 
 #include "driver/heap.h"
-#include "rules/ruleparser_internal.h"
-#include "rules/rules_testing.h"
+#include "rules/ruleparser.h"
 
 namespace rules {
 
@@ -41,7 +40,7 @@ void Closerulelist(Rule* last) {
 void Releasesentinels() {
   Rule* head = Fstruleptr;
   Rule* first = head->Nextptr;
-  std::free(head);
+  driver::Freeheapmemory(head);
   if (first == Talruleptr) {
     Fstruleptr = nullptr;
   } else {
@@ -50,19 +49,17 @@ void Releasesentinels() {
     while (last->Nextptr != Talruleptr) last = last->Nextptr;
     last->Nextptr = nullptr;
   }
-  std::free(Talruleptr);
+  driver::Freeheapmemory(Talruleptr);
   Talruleptr = nullptr;
 }
 
 void Releaserule(Rule* r) {
-  // A side of length 0 has no storage of its own.
-  if (r->Leftlen != 0) std::free(const_cast<uint8_t*>(r->Leftptr));
-  if (r->Rightlen != 0) std::free(const_cast<uint8_t*>(r->Rightptr));
-  std::free(r);
+  driver::Freeheapmemory(const_cast<uint8_t*>(r->Leftptr));
+  driver::Freeheapmemory(const_cast<uint8_t*>(r->Rightptr));
+  driver::Freeheapmemory(r);
 }
 
-void Resetrulelist() {
-  // Frees a final list: the records and their sides.
+void Releaserulelist() {
   for (Rule* r = Fstruleptr; r != nullptr;) {
     Rule* next = r->Nextptr;
     Releaserule(r);
@@ -70,6 +67,10 @@ void Resetrulelist() {
   }
   Fstruleptr = nullptr;
   Talruleptr = nullptr;
+}
+
+void Resetrulelist() {
+  Releaserulelist();
   Releaseruletext();
 }
 

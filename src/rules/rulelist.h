@@ -40,6 +40,15 @@ void Releasesentinels();
 // Releases a record and whatever storage its sides have.
 void Releaserule(Rule* r);
 
+// Releases the records from Fstruleptr on up to a null link, with their
+// sides, and empties the list: a final list, or what a parse that stopped
+// at an error had built (its head sentinel first).
+void Releaserulelist();
+
+// Releases the final list and the rule text it was read from: the rules
+// subsystem is as at process start, ready for the next rule file.
+void Resetrulelist();
+
 }  // namespace rules
 
 #endif  // TAVRI_RULES_RULELIST_H_

@@ -339,7 +339,7 @@ void Loadruletext(bool readtoend) {
       if (room > SIZE_MAX) driver::Reportoutofheap(room);
       auto* grown = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(room)));
       std::memcpy(grown, Ruletext, static_cast<size_t>(filled));
-      std::free(Ruletext);
+      driver::Freeheapmemory(Ruletext);
       Ruletext = grown;
       Ruletextroom = room;
       n = room;
@@ -365,7 +365,8 @@ void Readrulefile() {
 }
 
 void Releaseruletext() {
-  if (Ruletext != nullptr && Ruletextroom != 0) std::free(Ruletext);
+  // A text without room of its own was lent from outside.
+  if (Ruletextroom != 0) driver::Freeheapmemory(Ruletext);
   Ruletext = nullptr;
   Ruletextsize = 0;
   Ruletextroom = 0;

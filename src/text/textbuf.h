@@ -6,7 +6,6 @@
 #define TAVRI_TEXT_TEXTBUF_H_
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "driver/diagnostics.h"
@@ -30,7 +29,7 @@ struct Textbuf {
     if (cap != static_cast<size_t>(cap)) driver::Reportoutofheap(cap);
     char* p = static_cast<char*>(driver::Getbulkmemory(static_cast<size_t>(cap)));
     if (Cnt > 0) std::memcpy(p, Ptr, static_cast<size_t>(Cnt));
-    std::free(Ptr);
+    driver::Freeheapmemory(Ptr);
     Ptr = p;
     Cap = cap;
   }
@@ -52,7 +51,7 @@ struct Textbuf {
   }
   // Gives the storage back; the text is empty afterwards.
   void Release() {
-    std::free(Ptr);
+    driver::Freeheapmemory(Ptr);
     Ptr = nullptr;
     Cnt = Cap = 0;
   }

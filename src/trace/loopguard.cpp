@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 #include "trace/startword.h"
 #include "trace/trace_testing.h"
 #include "trace/wordcopy.h"
@@ -25,7 +25,7 @@ uint64_t Masked(uint64_t h) { return h & Loophashmask; }
 // The slot of hash h in a table of 2^bits slots.
 uint64_t Slotof(uint64_t h, unsigned bits) { return (h * 0x9e3779b97f4a7c15u) >> (64 - bits); }
 
-Growarray<uint8_t> Probe;  // a word copied out to compare with
+driver::Growarray<uint8_t> Probe;  // a word copied out to compare with
 
 // Makes the n bytes at p the word and starts the search on it.
 void Putword(const uint8_t* p, uint64_t n) {
@@ -49,8 +49,8 @@ void Stepindexed() {
 
 // ---- Exact ----
 
-Growarray<uint64_t> Stephash;  // of the word after each step, by step
-Growarray<uint64_t> Table;     // step + 1 of a word by its hash; 0: free
+driver::Growarray<uint64_t> Stephash;  // of the word after each step, by step
+driver::Growarray<uint64_t> Table;     // step + 1 of a word by its hash; 0: free
 unsigned Tablebits = 0;
 uint64_t Tablecnt = 0;
 
@@ -96,18 +96,18 @@ bool Sameasstep(uint64_t earlier) {
 
 struct Keptword {
   uint64_t Step;
-  Growarray<uint8_t> Bytes;
+  driver::Growarray<uint8_t> Bytes;
 };
 
-Growarray<Keptword> Kept;  // by step, the first the start word
+driver::Growarray<Keptword> Kept;  // by step, the first the start word
 uint64_t Keptgap = 0;      // steps from one kept word to the next
-Growarray<uint8_t> Windowword;  // the word at the window's start
+driver::Growarray<uint8_t> Windowword;  // the word at the window's start
 uint64_t Windowstep = 0;
 
 // The window's first k words, by their hashes, and their lengths.
-Growarray<uint64_t> Ringhash;
-Growarray<uint64_t> Ringlen;
-Growarray<uint32_t> Ringtable;  // offset + 1 into the window; 0: free
+driver::Growarray<uint64_t> Ringhash;
+driver::Growarray<uint64_t> Ringlen;
+driver::Growarray<uint32_t> Ringtable;  // offset + 1 into the window; 0: free
 unsigned Ringbits = 0;
 
 // Rough costs in instructions, as measured on the benchmark workloads: a
@@ -164,7 +164,7 @@ void Keepword(uint64_t step, uint64_t len) {
     Kept.Cnt = j;
     Keptgap *= 2;
   }
-  Keptword k{step, Growarray<uint8_t>()};
+  Keptword k{step, driver::Growarray<uint8_t>()};
   Copyword(k.Bytes, len);
   Kept.Push(k);
 }
@@ -179,10 +179,10 @@ bool Iskeepdue(uint64_t step, uint64_t len) {
 // The kept words at or before step last, with the window's: by step.
 struct Place {
   uint64_t Step;
-  const Growarray<uint8_t>* Bytes;
+  const driver::Growarray<uint8_t>* Bytes;
 };
 
-void Placesupto(uint64_t last, Growarray<Place>& out) {
+void Placesupto(uint64_t last, driver::Growarray<Place>& out) {
   out.Cnt = 0;
   bool iswindow = Windowstep > last;  // placed, or not to be
   for (uint64_t i = 0; i < Kept.Cnt && Kept[i].Step <= last; ++i) {
@@ -212,9 +212,9 @@ bool Isinloop(const Place& p, uint64_t d) {
 // time: once from d steps later, keeping the hashes, and once from the
 // stretch's start, comparing.
 uint64_t Firstinloop(uint64_t a, uint64_t d) {
-  Growarray<Place> places;
+  driver::Growarray<Place> places;
   Placesupto(a, places);
-  Growarray<Keptword> finer;
+  driver::Growarray<Keptword> finer;
   uint64_t result = 0;
   if (Isinloop(places[0], d)) {  // the start word: the word is back at it
     Copyword(Probe, places[0].Bytes->Cnt);
@@ -235,7 +235,7 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
     if (span <= Loopfinespan) {
       // The hashes d steps later, then the first step whose word has one
       // and comes again d steps later.
-      Growarray<uint64_t> later;
+      driver::Growarray<uint64_t> later;
       Putword(start.Bytes->Ptr, start.Bytes->Cnt);
       Stepon(d);
       Buildwordindex();
@@ -266,12 +266,12 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
     for (uint64_t i = 0; i < finer.Cnt; ++i) finer[i].Bytes.Release();
     finer.Cnt = 0;
     const uint64_t gap = (span + 15) / 16;
-    Keptword first{start.Step, Growarray<uint8_t>()};
+    Keptword first{start.Step, driver::Growarray<uint8_t>()};
     Copyword(first.Bytes, Walkwordlength());
     finer.Push(first);
     for (uint64_t s = start.Step + gap; s < end; s += gap) {
       Stepon(gap);
-      Keptword k{s, Growarray<uint8_t>()};
+      Keptword k{s, driver::Growarray<uint8_t>()};
       Copyword(k.Bytes, Walkwordlength());
       finer.Push(k);
     }
@@ -447,7 +447,7 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
 }
 
 void Putrunat(uint64_t target) {
-  Growarray<Place> places;
+  driver::Growarray<Place> places;
   Placesupto(target, places);
   const Place& p = places[places.Cnt - 1];
   Putword(p.Bytes->Ptr, p.Bytes->Cnt);

@@ -4,13 +4,13 @@
 
 namespace trace {
 
-Growarray<Ruleentry> Ruletable;
+driver::Growarray<Ruleentry> Ruletable;
 text::Textbuf Ruletexts;
 
 void Makeruletable() {
   Ruletable.Cnt = 0;
   Ruletexts.Clear();
-  Growarray<uint64_t> offsets;
+  driver::Growarray<uint64_t> offsets;
   for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
     Ruleentry e = {r, {0, 0}, Ruletexts.Len(), 0, 0};
     Appendruletext(Ruletexts, r);
@@ -18,7 +18,7 @@ void Makeruletable() {
     Ruletable.Push(e);
     offsets.Push(r->Textofs);
   }
-  Growarray<rules::Textplace> places;
+  driver::Growarray<rules::Textplace> places;
   places.Reserve(offsets.Cnt);
   rules::Findplaces(rules::Ruletext, rules::Ruletextsize, offsets.Ptr, offsets.Cnt, places.Ptr);
   for (uint64_t k = 0; k < Ruletable.Cnt; ++k) Ruletable[k].Place = places[k];

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "rules/rulelist.h"
+#include "driver/growarray.h"
 #include "rules/textplace.h"
-#include "trace/growarray.h"
 #include "trace/ruletext.h"
 #include "text/textbuf.h"
 
@@ -23,7 +23,7 @@ struct Ruleentry {
 };
 
 // Entry k is rule k of the final list, from 0.
-extern Growarray<Ruleentry> Ruletable;
+extern driver::Growarray<Ruleentry> Ruletable;
 extern text::Textbuf Ruletexts;
 
 // Makes the table from the final rule list and the rule text, with every

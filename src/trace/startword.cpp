@@ -1,6 +1,6 @@
 #include "trace/startword.h"
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 #include "trace/traceoptions.h"
 #include "trace/wordcopy.h"
 #include "word/inputloader.h"
@@ -9,7 +9,7 @@ namespace trace {
 
 namespace {
 
-Growarray<uint8_t> Startbytes;
+driver::Growarray<uint8_t> Startbytes;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void Readstartword() {
 
 void Keepstartword(uint64_t len) { Copyword(Startbytes, len); }
 
-const Growarray<uint8_t>& Keptstartword() { return Startbytes; }
+const driver::Growarray<uint8_t>& Keptstartword() { return Startbytes; }
 
 void Putstartword() { Replaceword(Startbytes.Ptr, Startbytes.Cnt); }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 
 namespace trace {
 
@@ -17,7 +17,7 @@ void Readstartword();
 void Keepstartword(uint64_t len);
 
 // The kept start word.
-const Growarray<uint8_t>& Keptstartword();
+const driver::Growarray<uint8_t>& Keptstartword();
 
 // Makes the kept start word the word again.
 void Putstartword();

@@ -1,7 +1,7 @@
 #include "trace/steplines.h"
 
 #include "trace/errstream.h"
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 #include "text/jsontext.h"
 #include "trace/ruletable.h"
 #include "trace/traceoptions.h"
@@ -16,7 +16,7 @@ bool Iswindowindexed = false;
 namespace {
 
 text::Textbuf Line;
-Growarray<uint8_t> Piece;  // the bytes around the step
+driver::Growarray<uint8_t> Piece;  // the bytes around the step
 
 // Fills Piece with what a window around the mark can show and describes it.
 text::Wordpiece Gatherpiece(uint64_t len, uint64_t mark, uint64_t marklen, bool ismarked) {

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "word/matchsearch.h"
+#include "word/stepreport.h"
 
 namespace trace {
 

@@ -6,6 +6,9 @@
 
 namespace trace {
 
+// Puts the settings of tavri-trace back to their defaults.
+void Resettracesettings();
+
 // Checks the word index against the word: every segment's first node,
 // length, bounds and hash, the tree's order and every subtree's sums.
 bool Wordindexconsistent();

@@ -5,6 +5,7 @@
 #include "driver/options.h"
 #include "text/numberarg.h"
 #include "text/wordtext.h"
+#include "trace/trace_testing.h"
 
 namespace trace {
 

@@ -35,9 +35,6 @@ void Evaluatetraceparams();
 extern const char Tracehelpscreen[];
 const char* Traceaboutscreen();
 
-// Puts the settings back to their defaults. Tests only.
-void Resettracesettings();
-
 }  // namespace trace
 
 #endif  // TAVRI_TRACE_TRACEOPTIONS_H_

@@ -4,7 +4,7 @@
 
 namespace trace {
 
-void Copyword(Growarray<uint8_t>& out, uint64_t len) {
+void Copyword(driver::Growarray<uint8_t>& out, uint64_t len) {
   out.Cnt = 0;
   out.Reserve(len);
   uint8_t* q = out.Ptr;

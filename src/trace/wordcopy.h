@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
 
 namespace trace {
 
 // Copies the word, of len bytes, into out (its old contents go).
-void Copyword(Growarray<uint8_t>& out, uint64_t len);
+void Copyword(driver::Growarray<uint8_t>& out, uint64_t len);
 
 // The word's length, by walking it.
 uint64_t Walkwordlength();

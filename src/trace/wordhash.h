@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "driver/requires.h"
+
 namespace trace {
 
 constexpr uint64_t Hashprime = (uint64_t{1} << 61) - 1;
@@ -14,6 +16,7 @@ constexpr uint64_t Hashprime = (uint64_t{1} << 61) - 1;
 // a * b modulo the prime from four 32-bit products, for compilers without
 // a 128-bit type (i386). REQUIRES: a and b below the prime.
 inline uint64_t Mulmodparts(uint64_t a, uint64_t b) {
+  Requires(a < Hashprime && b < Hashprime);
   const uint64_t al = a & 0xffffffffu, ah = a >> 32, bl = b & 0xffffffffu, bh = b >> 32;
   const uint64_t ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
   const uint64_t mid = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
@@ -26,6 +29,7 @@ inline uint64_t Mulmodparts(uint64_t a, uint64_t b) {
 
 // a * b modulo the prime. REQUIRES: a and b below the prime.
 inline uint64_t Mulmod(uint64_t a, uint64_t b) {
+  Requires(a < Hashprime && b < Hashprime);
 #if defined(__SIZEOF_INT128__)
   const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
   const uint64_t r = (static_cast<uint64_t>(p) & Hashprime) + static_cast<uint64_t>(p >> 61);

@@ -25,7 +25,8 @@
 // found last.
 #include "trace/wordindex.h"
 
-#include "trace/growarray.h"
+#include "driver/growarray.h"
+#include "driver/requires.h"
 #include "trace/trace_testing.h"
 #include "trace/wordhash.h"
 
@@ -53,16 +54,16 @@ struct Seg {
 };
 
 // Segs[0] stands for the empty tree: length 0, hash 0, Base^0.
-Growarray<Seg> Segs;
-Growarray<uint32_t> Freesegs;  // records to use again
-Growarray<uint32_t> Path;      // the nodes of the last descent, root first
-Growarray<uint32_t> Spine;     // the right spine of a tree being built
+driver::Growarray<Seg> Segs;
+driver::Growarray<uint32_t> Freesegs;  // records to use again
+driver::Growarray<uint32_t> Path;      // the nodes of the last descent, root first
+driver::Growarray<uint32_t> Spine;     // the right spine of a tree being built
 bool Ispathvalid = false;      // the tree's shape is as at that descent
 uint64_t Pathstart = 0;        // where its segment starts
 uint32_t Root = 0;
 uint64_t Wordhash = 0;         // of the whole word, always up to date
 uint64_t Lowpowers[1 << Lowbits];  // Base^k
-Growarray<uint64_t> Highpowers;    // Base^(k * 2^Lowbits)
+driver::Growarray<uint64_t> Highpowers;    // Base^(k * 2^Lowbits)
 uint32_t Priostate = 2463534242u;
 uint64_t Madecnt = 0;          // segments made since the index was built
 
@@ -270,6 +271,7 @@ uint32_t Buildrun(word::Chlstref first, uint64_t n) {
 // The segment that holds position pos; sets start to its first position.
 // REQUIRES: pos < the tree's length.
 uint32_t Findseg(uint64_t pos, uint64_t& start, bool isrecorded) {
+  Requires(pos < Indexedlength());
   if (isrecorded) Path.Cnt = 0;
   uint32_t t = Root;
   uint64_t base = 0;
@@ -418,6 +420,7 @@ void Repairwordindex(uint64_t pos, const rules::Rule* r) {
 }
 
 word::Chlstref Nodeatpos(uint64_t pos) {
+  Requires(pos < Indexedlength());
   uint64_t start;
   const uint32_t t = Findseg(pos, start, false);
   word::Chlstref p = Segs[t].First;
@@ -470,8 +473,8 @@ bool Checksums(uint32_t t, bool isparentstale, uint64_t& len, uint64_t& hash, ui
 
 bool Wordindexconsistent() {
   // The segments in position order, from the tree.
-  Growarray<uint32_t> order;
-  Growarray<uint32_t> stack;
+  driver::Growarray<uint32_t> order;
+  driver::Growarray<uint32_t> stack;
   for (uint32_t t = Root; t != 0 || stack.Cnt > 0;) {
     if (t != 0) {
       stack.Push(t);
@@ -517,7 +520,7 @@ uint64_t Wordindexmadecnt() { return Madecnt; }
 
 uint64_t Wordindexsegcnt() {
   uint64_t n = 0;
-  Growarray<uint32_t> stack;
+  driver::Growarray<uint32_t> stack;
   if (Root != 0) stack.Push(Root);
   while (stack.Cnt > 0) {
     const uint32_t t = stack[--stack.Cnt];

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "driver/heap.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 
 namespace word {
@@ -152,12 +153,12 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     std::swap(level, below);
     levelcnt = belowcnt;
   }
-  std::free(level);
-  std::free(below);
-  std::free(lens);
-  std::free(sorted);
-  std::free(text);
-  std::free(order);
+  driver::Freeheapmemory(level);
+  driver::Freeheapmemory(below);
+  driver::Freeheapmemory(lens);
+  driver::Freeheapmemory(sorted);
+  driver::Freeheapmemory(text);
+  driver::Freeheapmemory(order);
 
   // The layout: columns for bytes or for classes; dense rows for as many
   // states as fit, taken breadth first, so that a dense state's failure
@@ -165,7 +166,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   Classcnt = 1;  // class 0: the bytes that begin and continue no left side
   for (int b = 0; b < 256; ++b) Classof[b] = used[b] ? Classcnt++ : 0;
   const bool bytewide = uint64_t{nodes} * (Rowhead + 256) * 4 <= Maxbytecolumnsbytes &&
-                        !Stepsearchtesting.Isclasscolumns;
+                        !Stepsearch.Isclasscolumns;
   if (bytewide) {
     Classcnt = 256;
     for (int b = 0; b < 256; ++b) Classof[b] = static_cast<uint32_t>(b);
@@ -174,7 +175,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   const uint64_t densebytes =
       std::clamp(total * Densepersidebyte, Mindensebytes, Maxdensebytes);
   uint64_t dense = densebytes / (stride * 4);
-  if (Stepsearchtesting.Densestates != 0) dense = Stepsearchtesting.Densestates;
+  if (Stepsearch.Densestates != 0) dense = Stepsearch.Densestates;
   if (dense > nodes) dense = nodes;
   if (dense == 0) dense = 1;
 
@@ -198,7 +199,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     // A rule's bucket holds its path from some depth on; breadth first,
     // the nodes come by depth.
     for (uint32_t n = 1; n < nodes; ++n) touch[at[trie[n].Firstrule]++] = n;
-    std::free(at);
+    driver::Freeheapmemory(at);
   }
   // Offsets: the row of every node, dense rows first.
   auto* state = static_cast<uint32_t*>(Allocate(uint64_t{nodes} * 4));
@@ -216,7 +217,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
     state[n] = static_cast<uint32_t>(words);
     words += Sparsehead + (edges + 3) / 4 + edges;
   }
-  std::free(touch);
+  driver::Freeheapmemory(touch);
   if (words >= None) driver::Reportoutofheap(words * 4);
   Table = static_cast<uint32_t*>(Allocate(words * 4));
   Densewords = static_cast<uint32_t>(dense * stride);
@@ -263,12 +264,12 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
       k.Fail = n == 0 ? 0 : Nextstate<Layout::Mixed>(Table, Densewords, t.Fail, k.Byte);
     }
   }
-  std::free(state);
-  std::free(trie);
+  driver::Freeheapmemory(state);
+  driver::Freeheapmemory(trie);
 }
 
 void Freeautomaton() {
-  std::free(Table);
+  driver::Freeheapmemory(Table);
   Table = nullptr;
   Statecnt = 0;
   Densewords = 0;
@@ -315,7 +316,7 @@ std::string Dumpautomaton() {
     }
     out += '\n';
   }
-  std::free(rows);
+  driver::Freeheapmemory(rows);
   return out;
 }
 

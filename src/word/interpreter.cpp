@@ -1,8 +1,10 @@
 #include "word/interpreter.h"
 
+#include "driver/requires.h"
 #include "rules/rulelist.h"
 #include "word/rewrite.h"
 #include "word/steploop.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 
 // The steps themselves are made by the step loop (steploop.cpp); what a
@@ -26,7 +28,7 @@ namespace {
 constexpr uint64_t Buildperbyte = 64;
 constexpr uint64_t Buildperrule = 64;
 // The automaton is built at once when that costs less than
-// Stepsearchtesting.Cheapbuild (a millisecond or so), or when a step of
+// Stepsearch.Cheapbuild (a millisecond or so), or when a step of
 // the direct scan would take an eighth of it or more.
 constexpr uint64_t Stepsperbuild = 8;
 // What a step of the direct scan costs beyond its search: keeping its copy
@@ -34,6 +36,7 @@ constexpr uint64_t Stepsperbuild = 8;
 constexpr uint64_t Followwork = 64;
 constexpr uint64_t Followperbyte = 2;
 
+bool Isbegun = false;     // Beginsteps was called, Endsteps not since
 bool Isscanning = false;  // the direct scan makes the steps for now
 uint64_t Scanbudget = 0;  // work it may still do
 Stepreport Lastscan = {nullptr, 0, 0, {0, 0}};  // its last step
@@ -81,7 +84,8 @@ void Beginsteps() {
   const uint64_t most = build / Stepsperbuild / (rulecnt + 1);
   uint64_t len = 0;
   for (Chlstref p = Fstchlstelmptr; p != 0 && len <= most; p = Nodebase[p].Nextptr) ++len;
-  Isscanning = build >= Stepsearchtesting.Cheapbuild && len <= most;
+  Isbegun = true;
+  Isscanning = build >= Stepsearch.Cheapbuild && len <= most;
   Islastscan = false;
   if (Isscanning) {
     Scanbudget = build;
@@ -91,6 +95,7 @@ void Beginsteps() {
 }
 
 uint64_t Makesteps(uint64_t maxsteps, bool& ended) {
+  Requires(Isbegun);
   ended = false;
   Islastscan = false;
   uint64_t made = 0;
@@ -113,6 +118,14 @@ bool Laststep(Stepreport& r) {
     return true;
   }
   return Steploopreport(r);
+}
+
+void Endsteps() {
+  Endsteploop();
+  Isbegun = false;
+  Isscanning = false;
+  Islastscan = false;
+  Scanbudget = 0;
 }
 
 bool Isplainscanning() { return Isscanning; }

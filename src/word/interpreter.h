@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "word/matchsearch.h"
+#include "word/stepreport.h"
 
 namespace word {
 
@@ -26,6 +26,11 @@ uint64_t Makesteps(uint64_t maxsteps, bool& ended);
 
 // What the last step of Makesteps did; false when its last call made none.
 bool Laststep(Stepreport& r);
+
+// Releases what Beginsteps and the steps since allocated; the word and the
+// rule list stay. A program that runs many words calls it before the next
+// word's Beginsteps.
+void Endsteps();
 
 }  // namespace word
 

@@ -26,7 +26,9 @@
 #include <cstring>
 
 #include "driver/diagnostics.h"
+#include "driver/growarray.h"
 #include "driver/heap.h"
+#include "driver/requires.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 
@@ -34,7 +36,6 @@ namespace word {
 
 namespace {
 
-constexpr uint64_t Nopos = ~uint64_t{0};
 constexpr uint64_t Ckspacing = 16;  // a node noted every Ckspacing positions
 constexpr uint64_t Block = 64;      // starts a search tries at a time
 constexpr uint64_t Droptail = 4096;  // see Followrewrite
@@ -60,22 +61,12 @@ bool Iscopykept = false;       // the copy is the word, up to Flatlen
 // Makes room for at least need bytes in the copy, and for Block bytes
 // behind them, which a search may read; bytes that were never copied are 0.
 void Growflat(uint64_t need) {
-  uint64_t cap = Flatcap != 0 ? Flatcap : 4096;
-  while (cap < need + Block) cap *= 2;
-  if (cap > SIZE_MAX / sizeof(Chlstref)) driver::Reportoutofheap(cap);
-  auto* bytes = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(cap)));
-  auto* ck = static_cast<Chlstref*>(
-      driver::Getheapmemory(static_cast<size_t>(cap / Ckspacing * sizeof(Chlstref))));
-  if (Flatlen != 0) std::memcpy(bytes, Flatbytes, static_cast<size_t>(Flatlen));
-  std::memset(bytes + Flatlen, 0, static_cast<size_t>(cap - Flatlen));
-  if (Ckvalid != 0) {
-    std::memcpy(ck, Flatck,
-                static_cast<size_t>((Ckvalid + Ckspacing - 1) / Ckspacing * sizeof(Chlstref)));
-  }
-  std::free(Flatbytes);
-  std::free(Flatck);
-  Flatbytes = bytes;
-  Flatck = ck;
+  // Both rooms are powers of two, the bytes' 4096 at least.
+  uint64_t cap = Flatcap;
+  driver::Growstorage(Flatbytes, Flatlen, cap, need + Block > 4096 ? need + Block : 4096);
+  uint64_t ckcap = Flatcap / Ckspacing;
+  driver::Growstorage(Flatck, (Ckvalid + Ckspacing - 1) / Ckspacing, ckcap, cap / Ckspacing);
+  std::memset(Flatbytes + Flatlen, 0, static_cast<size_t>(cap - Flatlen));
   Flatcap = cap;
 }
 
@@ -162,6 +153,7 @@ inline uint64_t Findinblocks(const uint8_t* w, const uint8_t* x, uint32_t m, Fil
 // The leftmost start s in [from, end - m] where the copy holds x[0 .. m),
 // or Nopos. REQUIRES: m >= 1, end <= Flatlen.
 uint64_t Findinflat(const uint8_t* x, uint32_t m, uint64_t from, uint64_t end) {
+  Requires(m >= 1 && end <= Flatlen);
   if (end < from || end - from < m) return Nopos;
   const uint8_t* w = Flatbytes;
   const uint64_t laststart = end - m;
@@ -232,6 +224,7 @@ uint64_t Searchflat(const uint8_t* x, uint32_t m, uint64_t from) {
 
 // The node at position q of the copy. REQUIRES: q < Flatlen.
 Chlstref Nodeat(uint64_t q) {
+  Requires(q < Flatlen);
   const Chlstelm* nodes = Nodebase;
   if (q < Ckvalid) {
     Chlstref p = Flatck[q / Ckspacing];
@@ -392,8 +385,8 @@ void Followrewrite() {
 }
 
 void Resetmatchsearch() {
-  std::free(Flatbytes);
-  std::free(Flatck);
+  driver::Freeheapmemory(Flatbytes);
+  driver::Freeheapmemory(Flatck);
   Flatbytes = nullptr;
   Flatck = nullptr;
   Flatcap = Flatlen = Ckvalid = 0;

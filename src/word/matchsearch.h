@@ -3,33 +3,9 @@
 #define TAVRI_WORD_MATCHSEARCH_H_
 
 #include "rules/rulelist.h"
-#include "word/wordstore.h"
+#include "word/stepreport.h"
 
 namespace word {
-
-// Where a rule applies: the first node of the leftmost occurrence of its
-// left side, and the node before it (0 when the occurrence starts at the
-// head of the word or the left side is empty).
-struct Matchpos {
-  Chlstref Matchptr;
-  Chlstref Predptr;
-};
-
-// What a step did: the rule applied, its number in the rule list (from 0),
-// the position of the occurrence (from 0) and where it was before the
-// rewrite.
-struct Stepreport {
-  const rules::Rule* Rule;
-  uint32_t Ruleid;
-  uint64_t Pos;
-  Matchpos At;
-};
-
-// Direct scan for one rule: the leftmost occurrence of its left side,
-// overlapping candidates included, searched from the head of the word.
-// Returns whether the rule applies; a rule with an empty left side always
-// does, at the head (Matchptr is then the first node, 0 for the empty word).
-bool Gotmatchpos(const rules::Rule* r, Matchpos& m);
 
 // The direct scan for a step: the first rule of the list, from Fstruleptr
 // on, whose left side occurs in the word, and its leftmost occurrence.
@@ -51,6 +27,10 @@ void Lastanswer(uint32_t& id, uint64_t& pos);
 // has been rewritten with the rule it returned, and nothing else: the next
 // Findstep goes on with the copy, rewritten the same way.
 void Followrewrite();
+
+// Drops the copy of the word; the next Findstep starts afresh. Called by
+// Resetwordstore.
+void Resetmatchsearch();
 
 }  // namespace word
 

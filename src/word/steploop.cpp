@@ -20,9 +20,11 @@
 #include <cstdlib>
 
 #include "driver/heap.h"
+#include "driver/requires.h"
 #include "word/automaton.h"
 #include "word/rewrite.h"
 #include "word/walkmemory.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 
@@ -46,7 +48,6 @@ Stepreport Last = {nullptr, 0, 0, {0, 0}};  // the last step made
 // values stay in registers.
 constexpr uint64_t Shortwalk = 64;
 
-uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 // Builds with the sanitizers check the loop's invariants after every step,
 // so that one broken fails at once rather than as a hang or a wrong word
@@ -85,6 +86,7 @@ constexpr uint64_t Resyncgap = 64;
 template <Layout L>
 [[gnu::always_inline]] inline uint32_t Walk(const Walkview& v, Walkstate& w, uint64_t& nextck,
                                             uint64_t& ckinterval, uint64_t stop, uint8_t ch) {
+  Requires(w.Nextnode != 0 && w.Pos < stop);
   uint64_t pos = w.Pos;
   Chlstref next = w.Nextnode;
   uint32_t row = w.Row, postmin = w.Postmin;
@@ -561,7 +563,7 @@ void Beginsteploop() {
   if (Startlen >= Shortbeforeempty) Shortbeforeempty = 0;
   Buildautomaton(Rulebyid, cnt);
   // The ring holds a left side and the checkpoint interval before it.
-  uint64_t ringsize = Stepsearchtesting.Ringsize;
+  uint64_t ringsize = Stepsearch.Ringsize;
   while (ringsize < 2 * uint64_t{Maxleft} + 4) ringsize *= 2;
   Beginwalkmemory(Rulebyid, cnt, ringsize);
   Restartwalk();
@@ -569,6 +571,7 @@ void Beginsteploop() {
 }
 
 uint64_t Runsteploop(uint64_t maxsteps, bool& ended) {
+  Requires(Rulebyid != nullptr);
   ended = false;
   Last.Rule = nullptr;
   switch (Tablelayout) {
@@ -587,7 +590,7 @@ bool Steploopreport(Stepreport& r) {
 void Endsteploop() {
   Freeautomaton();
   Endwalkmemory();
-  std::free(Rulebyid);
+  driver::Freeheapmemory(Rulebyid);
   Rulebyid = nullptr;
   Last.Rule = nullptr;
 }
@@ -701,9 +704,9 @@ bool Checksteploop() {
     const Ringelm& e = Ring[i];
     if (e.Pos >= Ringfrom && e.Pos < w.Pos) ok = e.Node == node[e.Pos] && e.Row == state[e.Pos];
   }
-  std::free(node);
-  std::free(state);
-  std::free(rep);
+  driver::Freeheapmemory(node);
+  driver::Freeheapmemory(state);
+  driver::Freeheapmemory(rep);
   return ok;
 }
 

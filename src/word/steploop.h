@@ -26,6 +26,9 @@ uint64_t Runsteploop(uint64_t maxsteps, bool& ended);
 // What the last step of the last call did; false if it made none.
 bool Steploopreport(Stepreport& r);
 
+// Releases what Beginsteploop allocated.
+void Endsteploop();
+
 }  // namespace word
 
 #endif  // TAVRI_WORD_STEPLOOP_H_

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "driver/growarray.h"
 #include "driver/heap.h"
-#include "word/word_testing.h"
+#include "word/searchsettings.h"
 
 namespace word {
 
@@ -27,23 +28,10 @@ uint64_t Aheadcnt = 0;
 Stair* Stairs = nullptr;
 uint32_t Staircnt = 0;
 
-Stepsearchsettings Stepsearchtesting = Stepsearchdefaults;
-
 namespace {
 
 uint64_t Ckcap = 0;
 uint64_t Aheadcap = 0;
-
-uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
-
-// Doubles the room of an array of count checkpoints.
-Checkpoint* Grow(Checkpoint* old, uint64_t count, uint64_t& cap) {
-  cap *= 2;
-  auto* grown = static_cast<Checkpoint*>(driver::Getheapmemory(cap * sizeof(Checkpoint)));
-  std::memcpy(grown, old, count * sizeof(Checkpoint));
-  std::free(old);
-  return grown;
-}
 
 }  // namespace
 
@@ -58,8 +46,8 @@ void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t rin
   // over it: so no longer than 2048 positions either.
   Ckinterval = ringsize / 2 < 2048 ? ringsize / 2 : 2048;
   Ckcap = 64;
-  if (Ckcap > Stepsearchtesting.Ckmaxcnt) {
-    Ckcap = Stepsearchtesting.Ckmaxcnt < 2 ? 2 : Stepsearchtesting.Ckmaxcnt;
+  if (Ckcap > Stepsearch.Ckmaxcnt) {
+    Ckcap = Stepsearch.Ckmaxcnt < 2 ? 2 : Stepsearch.Ckmaxcnt;
   }
   Checkpoints = static_cast<Checkpoint*>(driver::Getheapmemory(Ckcap * sizeof(Checkpoint)));
   Aheadcap = 64;
@@ -80,12 +68,12 @@ void Beginwalkmemory(const rules::Rule* const* rules, uint32_t cnt, uint64_t rin
 }
 
 void Endwalkmemory() {
-  std::free(Ring);
-  std::free(Checkpoints);
-  std::free(Ahead);
-  std::free(Records);
-  std::free(Segs);
-  std::free(Stairs);
+  driver::Freeheapmemory(Ring);
+  driver::Freeheapmemory(Checkpoints);
+  driver::Freeheapmemory(Ahead);
+  driver::Freeheapmemory(Records);
+  driver::Freeheapmemory(Segs);
+  driver::Freeheapmemory(Stairs);
   Ring = nullptr;
   Checkpoints = nullptr;
   Ahead = nullptr;
@@ -116,7 +104,7 @@ void Restartwalk() {
 
 void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low) {
   if (Ckcnt > 0) Checkpoints[Ckcnt - 1].Low = low;
-  if (Ckcnt == Ckcap && Ckcap >= Stepsearchtesting.Ckmaxcnt) {
+  if (Ckcnt == Ckcap && Ckcap >= Stepsearch.Ckmaxcnt) {
     // Enough of them: they would cost more than the word they serve. Each
     // one kept takes the stretch of the one after it.
     uint64_t kept = 0;
@@ -128,7 +116,7 @@ void Pushcheckpoint(uint64_t pos, Chlstref node, uint32_t row, uint32_t low) {
     Ckcnt = kept;
     Ckinterval *= 2;
   }
-  if (Ckcnt == Ckcap) Checkpoints = Grow(Checkpoints, Ckcnt, Ckcap);
+  if (Ckcnt == Ckcap) driver::Growstorage(Checkpoints, Ckcnt, Ckcap, Ckcnt + 1);
   Checkpoints[Ckcnt++] = {pos, node, row, None};
   Lastckpos = pos;
 }
@@ -157,13 +145,14 @@ void Keepahead(Walkstate& w, uint64_t s, uint32_t l, uint32_t maxleft) {
   if (first < Ckcnt) {
     // Too many of them: those furthest away go.
     const uint64_t need = Aheadcnt + (Ckcnt - first) + 1;
-    const uint64_t most = 4 * Stepsearchtesting.Ckmaxcnt + 64;
+    const uint64_t most = 4 * Stepsearch.Ckmaxcnt + 64;
     if (need > most) {
       const uint64_t drop = need - most < Aheadcnt ? need - most : Aheadcnt;
       std::memmove(Ahead, Ahead + drop, (Aheadcnt - drop) * sizeof(Checkpoint));
       Aheadcnt -= drop;
     }
-    while (Aheadcnt + (Ckcnt - first) + 1 > Aheadcap) Ahead = Grow(Ahead, Aheadcnt, Aheadcap);
+    const uint64_t room = Aheadcnt + (Ckcnt - first) + 1;
+    if (room > Aheadcap) driver::Growstorage(Ahead, Aheadcnt, Aheadcap, room);
     if (Aheadcnt == 0 || Ahead[Aheadcnt - 1].Pos + g != w.Pos) {
       Ahead[Aheadcnt++] = {w.Pos - g, w.Nextnode, w.Row, 0};
     }

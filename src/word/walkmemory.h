@@ -87,8 +87,10 @@
 
 namespace word {
 
-constexpr uint64_t Nopos = ~uint64_t{0};
 constexpr uint64_t Neverend = uint64_t{1} << 62;  // beyond any word
+
+// The lower of two rule numbers or bounds.
+inline uint32_t Min(uint32_t a, uint32_t b) { return a < b ? a : b; }
 
 struct Ringelm {
   uint64_t Pos;   // the position this entry is for

@@ -1,35 +1,19 @@
-// Test seam of the word subsystem: drops the word store and every block, so
-// that a test starts from the store of process start, and reaches into the
-// step loop. Tests only.
+// Test seams of the word subsystem: views into the step loop and the
+// direct scan that only tests use.
 #ifndef TAVRI_WORD_WORD_TESTING_H_
 #define TAVRI_WORD_WORD_TESTING_H_
 
-#include <cstdint>
 #include <string>
+
+#include "word/stepreport.h"
 
 namespace word {
 
-// Also drops what the direct scan keeps of the word.
-void Resetwordstore();
-
-// Drops the direct scan's copy of the word. Called by Resetwordstore.
-void Resetmatchsearch();
-
-// Settings of the step search that tests change to reach its rare paths;
-// they take effect at the next Beginsteploop.
-struct Stepsearchsettings {
-  uint64_t Ringsize;    // entries of the ring of recent positions, at least
-                        // (a power of two): a small ring loses entries
-  uint64_t Ckmaxcnt;    // checkpoints kept before every other one goes
-  bool Isclasscolumns;  // columns for classes of bytes even where a column
-                        // for every byte would fit
-  uint64_t Densestates;  // states with a dense row, 0 for as many as fit
-  uint64_t Cheapbuild;  // an automaton that costs less to build comes at
-                        // once; 0: the direct scan begins a run wherever
-                        // its steps cost little
-};
-constexpr Stepsearchsettings Stepsearchdefaults = {1024, 16384, false, 0, uint64_t{1} << 20};
-extern Stepsearchsettings Stepsearchtesting;  // Stepsearchdefaults at start
+// Direct scan for one rule: the leftmost occurrence of its left side,
+// overlapping candidates included, searched from the head of the word.
+// Returns whether the rule applies; a rule with an empty left side always
+// does, at the head (Matchptr is then the first node, 0 for the empty word).
+bool Gotmatchpos(const rules::Rule* r, Matchpos& m);
 
 // Checks everything the step loop keeps of the word against the word: the
 // walk's position, the records, segments, checkpoints and ring entries.
@@ -38,9 +22,6 @@ bool Checksteploop();
 // Whether the plain scan still makes the interpreter's steps (the step
 // loop has not begun).
 bool Isplainscanning();
-
-// Releases what Beginsteploop allocated.
-void Endsteploop();
 
 // The automaton as text, a line a state: its number, the rule it reports
 // with the length of its left side, its depth, and the bytes that lead to

@@ -7,8 +7,9 @@
 
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
+#include "driver/requires.h"
 #include "driver/settings.h"
-#include "word/word_testing.h"
+#include "word/matchsearch.h"
 
 namespace word {
 
@@ -137,6 +138,8 @@ Chlstref Addchlstblock() {
 }
 
 void Putempchlstrun(Chlstref first, Chlstref end) {
+  Requires(Fstempchlstelmptr == 0 && Fstfreshchlstelmptr == Endfreshchlstelmptr);
+  Requires(first <= end && end - first <= driver::Settings.Chbufelmnum);
   Fstfreshchlstelmptr = first;
   Endfreshchlstelmptr = end;
 }
@@ -154,7 +157,7 @@ void Resetwordstore() {
   if (Arenamap != nullptr) ::munmap(Arenamap, static_cast<size_t>(Arenamapbytes));
   for (Ptrlstelm* e = Fstptrlstelmptr; e != nullptr;) {
     Ptrlstelm* next = e == Wrkptrlstelmptr ? nullptr : e->Nextptr;
-    std::free(e);
+    driver::Freeheapmemory(e);
     e = next;
   }
   Nodebase = nullptr;
@@ -165,7 +168,7 @@ void Resetwordstore() {
   Fstptrlstelmptr = Wrkptrlstelmptr = nullptr;
   Ptrcnt = 0;
   Fstfreshchlstelmptr = Endfreshchlstelmptr = 0;
-  if (Transferbuffer != nullptr) std::free(Transferbuffer);
+  driver::Freeheapmemory(Transferbuffer);
   Transferbuffer = nullptr;
 }
 

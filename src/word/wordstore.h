@@ -1,7 +1,8 @@
 // The word store: the word as a singly linked chain of one-byte nodes,
 // carved from node blocks of Chbufelmnum nodes, every block recorded in the
 // block registry, and a free-node list that rewrites give nodes to and take
-// them from. Nothing is given back before the process ends.
+// them from. Nothing is given back before Resetwordstore, which a program
+// that runs many words calls between two of them.
 //
 // All node blocks are carved from one reserved address range, and a node is
 // named by its 32-bit index in that range (0 names no node), so a node takes
@@ -14,6 +15,8 @@
 namespace word {
 
 using Chlstref = uint32_t;  // index of a node; 0 is the null reference
+
+constexpr uint64_t Nopos = ~uint64_t{0};  // no position in the word
 
 struct [[gnu::packed]] Chlstelm {
   Chlstref Nextptr;  // next node of the same chain, 0 ends it
@@ -83,6 +86,11 @@ inline Chlstref Getempchlstelm() {
   }
   return Getempchlstelmslow();
 }
+
+// Gives back the word, every block and the transfer buffer, and drops what
+// the direct scan keeps of the word: the store is as at process start.
+// End the step search (Endsteps) first: it refers to nodes.
+void Resetwordstore();
 
 }  // namespace word
 

@@ -18,7 +18,7 @@
 #include "rules/rulelist.h"
 #include "rules/ruleparser.h"
 #include "rules/ruleparser_internal.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "rules/ruleorder.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser_internal.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
 
 namespace {
 

@@ -19,10 +19,11 @@
 #include "rules/ruleorder.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser_internal.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
 #include "word/matchsearch.h"
 #include "word/rewrite.h"
 #include "word/steploop.h"
+#include "word/searchsettings.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 #include "checkedstep.h"
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Small rings lose entries; class columns, a low checkpoint cap and a
   // few dense states take the other paths.
-  word::Stepsearchtesting = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u,
+  word::Stepsearch = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u,
                              (data[0] & 4) != 0, data[0] & 8 ? 1u + (data[0] >> 6) : 0u,
                              word::Stepsearchdefaults.Cheapbuild};
   word::Beginsteploop();

@@ -29,7 +29,7 @@
 #include "driver/settings.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser.h"
-#include "rules/rules_testing.h"
+#include "rules/rulelist.h"
 #include "trace/errstream.h"
 #include "trace/ruletable.h"
 #include "trace/runrecord.h"

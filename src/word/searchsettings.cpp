@@ -1,0 +1,7 @@
+#include "word/searchsettings.h"
+
+namespace word {
+
+Stepsearchsettings Stepsearch = Stepsearchdefaults;
+
+}  // namespace word
