@@ -215,8 +215,9 @@ void Runwatched() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
   const bool istraced = t.Istrace;
-  // A traced run checks for loops exactly, at every step.
-  if (t.Isloops && !istraced) {
+  // A traced run checks for loops exactly, at every step, and so does one
+  // with a length limit, which the cycle check's batches cannot keep.
+  if (t.Isloops && !istraced && !t.Ismaxlength) {
     Runcycled();
     return;
   }
