@@ -100,12 +100,12 @@ TEST_F(Testrun, RunsThatDoNotEnd) {
             "(steps 5 \"abcdef\" => limit)\n");
   Runresult r = Run({"--max-length", "50", "-c", "cases", "loop", "grow"});
   EXPECT_EQ(r.Out,
-            "cases:1: case 1: expected bb, stopped after 2 steps: the word is the word after "
-            "step 0, the run never ends\n"
-            "cases:3: case 3: expected acdef, stopped after 2 steps: the word is the word after "
-            "step 0, the run never ends\n"
-            "cases:4: case 4: expected the step limit, stopped after 2 steps: the word is the "
+            "cases:1: case 1: expected bb, stopped after 2 steps: the word after step 2 is the "
             "word after step 0, the run never ends\n"
+            "cases:3: case 3: expected acdef, stopped after 2 steps: the word after step 2 is the "
+            "word after step 0, the run never ends\n"
+            "cases:4: case 4: expected the step limit, stopped after 2 steps: the word after step 2 "
+            "is the word after step 0, the run never ends\n"
             "loop: 1 passed, 3 failed\n"
             "cases:1: case 1: expected bb, stopped after 50 steps: the word grew past 50 "
             "characters\n"
@@ -140,8 +140,8 @@ TEST_F(Testrun, LongRuns) {
   Runresult r = Run({"-v", "-c", "cases", "rules"});
   EXPECT_EQ(r.Out,
             "cases:1: case 1: passed (70000 steps)\n"
-            "cases:2: case 2: expected c, stopped after 70002 steps: the word is the word after "
-            "step 70000, the run never ends\n"
+            "cases:2: case 2: expected c, stopped after 70002 steps: the word after step 70002 is "
+            "the word after step 70000, the run never ends\n"
             "rules: 1 passed, 1 failed\n1 passed, 1 failed\n");
   EXPECT_EQ(r.Status, 1);
 }
@@ -389,10 +389,10 @@ const char Readmereport[] =
     "cases:3: case five: expected ||[|]||, got ||[] (first difference at position 2)\n"
     "cases:4: case eleven: expected |||[|]|||||||, got |||[] (first difference at position 3)\n"
     "submissions/ben/rules: 1 passed, 2 failed\n"
-    "cases:3: case five: expected |||||, stopped after 7 steps: the word is the word after step "
-    "5, the run never ends\n"
-    "cases:4: case eleven: expected |||||||||||, stopped after 12 steps: the word is the word "
-    "after step 10, the run never ends\n"
+    "cases:3: case five: expected |||||, stopped after 7 steps: the word after step 7 is the "
+    "word after step 5, the run never ends\n"
+    "cases:4: case eleven: expected |||||||||||, stopped after 12 steps: the word after step 12 "
+    "is the word after step 10, the run never ends\n"
     "submissions/cy/rules: 1 passed, 2 failed\n"
     "5 passed, 4 failed\n";
 

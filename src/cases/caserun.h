@@ -1,6 +1,6 @@
 // One case run on the rule list in place: the core's word side reset, the
 // word put in, and the steps made under a step limit, a length limit and
-// the loop guard (in its cycle form), so that no run can go on without
+// the loop guard (in its exact form), so that no run can go on without
 // bound. Many cases run one after the other in one process.
 #ifndef TAVRI_CASES_CASERUN_H_
 #define TAVRI_CASES_CASERUN_H_

@@ -90,8 +90,8 @@ std::string Gotpart(const Case& c, const Caseresult& r) {
     case Outcomekind::Length:
       return after + "the word grew past " + std::to_string(r.Limit) + " characters";
     case Outcomekind::Loop:
-      return after + "the word is the word after step " + std::to_string(r.Loopfrom) +
-             ", the run never ends";
+      return after + "the word after step " + std::to_string(r.Steps) +
+             " is the word after step " + std::to_string(r.Loopfrom) + ", the run never ends";
     case Outcomekind::Crash:
       return "the run failed: " + r.Crashtext;
     case Outcomekind::Notrun:
