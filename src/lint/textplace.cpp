@@ -19,10 +19,7 @@ void Buildlineindex() {
   const uint8_t* text = rules::Ruletext;
   uint64_t size = rules::Ruletextsize;
   if (Isindexed && Indexedptr == text && Indexedsize == size) return;
-  Linestarts.assign(1, 0);
-  for (uint64_t i = 0; i < size; ++i) {
-    if (rules::Endsline(text, size, i)) Linestarts.push_back(i + 1);
-  }
+  rules::Findlinestarts(text, size, Linestarts);
   Indexedptr = text;
   Indexedsize = size;
   Isindexed = true;
@@ -38,8 +35,8 @@ size_t Lineindex(uint64_t ofs) {
 }  // namespace
 
 rules::Textplace Placeof(uint64_t ofs) {
-  size_t i = Lineindex(ofs);
-  return {i + 1, ofs - Linestarts[i] + 1};
+  Buildlineindex();
+  return rules::Placeamong(Linestarts, ofs);
 }
 
 std::string Placetext(uint64_t ofs) {

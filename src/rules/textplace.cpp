@@ -1,7 +1,6 @@
 #include "rules/textplace.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
@@ -58,7 +57,20 @@ void Findplaces(const uint8_t* text, uint64_t size, const uint64_t* offsets, uin
     Walklines(text, size, pos, ofs < size ? ofs : size, line, linestart);
     places[i] = {line, ofs - linestart + 1};
   }
-  std::free(order);
+  driver::Freeheapmemory(order);
+}
+
+void Findlinestarts(const uint8_t* text, uint64_t size, std::vector<uint64_t>& starts) {
+  starts.assign(1, 0);
+  for (uint64_t i = 0; i < size; ++i) {
+    if (Endsline(text, size, i)) starts.push_back(i + 1);
+  }
+}
+
+Textplace Placeamong(const std::vector<uint64_t>& starts, uint64_t ofs) {
+  const auto it = std::upper_bound(starts.begin(), starts.end(), ofs);
+  const uint64_t line = static_cast<uint64_t>(it - starts.begin());
+  return {line, ofs - starts[line - 1] + 1};
 }
 
 }  // namespace rules

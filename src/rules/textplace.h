@@ -6,6 +6,7 @@
 #define TAVRI_RULES_TEXTPLACE_H_
 
 #include <cstdint>
+#include <vector>
 
 namespace rules {
 
@@ -30,6 +31,13 @@ Textplace Placeat(const uint8_t* text, uint64_t size, uint64_t ofs);
 // most size.
 void Findplaces(const uint8_t* text, uint64_t size, const uint64_t* offsets, uint64_t cnt,
                 Textplace* places);
+
+// For many questions about one text: the offsets at which its lines
+// begin, 0 first, in ascending order.
+void Findlinestarts(const uint8_t* text, uint64_t size, std::vector<uint64_t>& starts);
+
+// The place of ofs among the line starts of its text (Findlinestarts).
+Textplace Placeamong(const std::vector<uint64_t>& starts, uint64_t ofs);
 
 }  // namespace rules
 
