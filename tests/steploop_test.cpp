@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "word/automaton.h"
 #include "word/matchsearch.h"
 #include "word/walkmemory.h"
 #include "checkedstep.h"
@@ -350,6 +351,102 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
         << layout.Settings.Densestates;
     word::Endsteploop();
   }
+}
+
+// With few dense states, the sparse ones are made as the walk reaches
+// them. Words read in turn, each from the start, make them in different
+// orders; at every byte the state must report what the left sides say:
+// the lowest rule ending there, its length, and the longest prefix of a
+// side that ends there.
+std::string Sides(const std::vector<Rulespec>& rs) {
+  std::string out;
+  for (const Rulespec& r : rs) out += " " + r.Left;
+  return out;
+}
+
+TEST_F(Steploop, StatesMadeInAnyOrderReportWhatTheSidesSay) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<Rulespec> rs;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      std::string left(1 + rng() % 5, 'a');
+      for (char& ch : left) ch = static_cast<char>('a' + rng() % 3);
+      rs.push_back({left, "", false});
+    }
+    word::Stepsearchtesting = {1024, 16384, round % 2 == 0, 1 + rng() % 3, 0};
+    Startloop("x", rs, 16);
+    for (int w = 0; w < 8; ++w) {
+      std::string text(1 + rng() % 30, 'a');
+      for (char& ch : text) ch = static_cast<char>('a' + rng() % 4);
+      uint32_t row = 0;
+      for (size_t i = 0; i < text.size(); ++i) {
+        row = word::Nextanystate(row, static_cast<uint8_t>(text[i]));
+        uint32_t rep = word::None, len = 0, depth = 0;
+        for (uint32_t id = 0; id < rs.size(); ++id) {
+          const std::string& l = rs[id].Left;
+          if (rep == word::None && l.size() <= i + 1 && text.compare(i + 1 - l.size(), l.size(), l) == 0) {
+            rep = id;
+            len = static_cast<uint32_t>(l.size());
+          }
+          for (size_t k = depth + 1; k <= l.size() && k <= i + 1; ++k) {
+            if (text.compare(i + 1 - k, k, l, 0, k) == 0) depth = static_cast<uint32_t>(k);
+          }
+        }
+        ASSERT_EQ(word::Table[row + word::Rowreport], rep) << text << " at " << i << Sides(rs);
+        if (rep != word::None) {
+          ASSERT_EQ(word::Table[row + word::Rowleftlen], len) << text << " at " << i;
+        }
+        ASSERT_EQ(word::Table[row + word::Rowdepth], depth) << text << " at " << i;
+      }
+    }
+    word::Endsteploop();
+  }
+}
+
+// The walk reaches "abcd" first: its failure state "bcd" is not made yet,
+// nor is that one's, "cd"; "d" is, as a child of the start. All three are
+// made on the way, and the automaton is the same whichever order the
+// states were made in, or when the dump makes them all.
+TEST_F(Steploop, WalkMakesTheFailureChainItNeeds) {
+  const std::vector<Rulespec> rs = {
+      {"abcd", "", false}, {"bcd", "", false}, {"cd", "", false}, {"d", "", false}, {"bx", "", false}};
+  const struct {
+    const char* Words[3];
+  } orders[] = {{{"abcd", "", ""}}, {{"d", "cd", "bcd"}}, {{"bx", "abcd", "bcd"}}, {{"", "", ""}}};
+  std::string first;
+  for (const auto& order : orders) {
+    word::Stepsearchtesting = {1024, 16384, true, 1, 0};
+    Startloop("x", rs, 16);
+    for (const char* w : order.Words) {
+      uint32_t row = 0;
+      for (const char* p = w; *p != 0; ++p) row = word::Nextanystate(row, static_cast<uint8_t>(*p));
+      if (std::string(w) == "abcd") {
+        EXPECT_EQ(word::Table[row + word::Rowreport], 0u);
+        EXPECT_EQ(word::Table[row + word::Rowdepth], 4u);
+        // The state went on to by "x" from "abcd" is not "bx"'s: its
+        // failure chain has no "b" at the end.
+        EXPECT_EQ(word::Table[word::Nextanystate(row, 'x') + word::Rowreport], word::None);
+      }
+    }
+    const std::string dump = word::Dumpautomaton();
+    if (first.empty()) first = dump;
+    EXPECT_EQ(dump, first) << order.Words[0] << " " << order.Words[1] << " " << order.Words[2];
+    word::Endsteploop();
+  }
+  EXPECT_EQ(first,
+            "0 rep=- depth=0: a>1 b>2 c>3 d>4\n"
+            "1 rep=- depth=1: a>1 b>5 c>3 d>4\n"
+            "2 rep=- depth=1: a>1 b>2 c>6 d>4 x>7\n"
+            "3 rep=- depth=1: a>1 b>2 c>3 d>8\n"
+            "4 rep=3/1 depth=1: a>1 b>2 c>3 d>4\n"
+            "5 rep=- depth=2: a>1 b>2 c>9 d>4 x>7\n"
+            "6 rep=- depth=2: a>1 b>2 c>3 d>10\n"
+            "7 rep=4/2 depth=2: a>1 b>2 c>3 d>4\n"
+            "8 rep=2/2 depth=2: a>1 b>2 c>3 d>4\n"
+            "9 rep=- depth=3: a>1 b>2 c>3 d>11\n"
+            "10 rep=1/3 depth=3: a>1 b>2 c>3 d>4\n"
+            "11 rep=0/4 depth=4: a>1 b>2 c>3 d>4\n");
 }
 
 // The consistency check fails on each kind of damage to what the loop
