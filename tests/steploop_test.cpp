@@ -358,12 +358,39 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
 // orders; at every byte the state must report what the left sides say:
 // the lowest rule ending there, its length, and the longest prefix of a
 // side that ends there.
-std::string Sides(const std::vector<Rulespec>& rs) {
-  std::string out;
-  for (const Rulespec& r : rs) out += " " + r.Left;
-  return out;
+// Reads text with the automaton from the start and checks that at every
+// byte the state reports what the left sides say: the lowest rule ending
+// there, its length, and the longest prefix of a side that ends there.
+testing::AssertionResult Walksasthesidessay(const std::vector<Rulespec>& rs, const std::string& text) {
+  uint32_t row = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    row = word::Nextanystate(row, static_cast<uint8_t>(text[i]));
+    uint32_t rep = word::None, len = 0, depth = 0;
+    for (uint32_t id = 0; id < rs.size(); ++id) {
+      const std::string& l = rs[id].Left;
+      if (rep == word::None && l.size() <= i + 1 && text.compare(i + 1 - l.size(), l.size(), l) == 0) {
+        rep = id;
+        len = static_cast<uint32_t>(l.size());
+      }
+      for (size_t k = depth + 1; k <= l.size() && k <= i + 1; ++k) {
+        if (text.compare(i + 1 - k, k, l, 0, k) == 0) depth = static_cast<uint32_t>(k);
+      }
+    }
+    const uint32_t* r = word::Table + row;
+    if (r[word::Rowreport] != rep || (rep != word::None && r[word::Rowleftlen] != len) ||
+        r[word::Rowdepth] != depth) {
+      return testing::AssertionFailure()
+             << testutil::Escape(text) << " at " << i << ": reports " << r[word::Rowreport] << "/"
+             << r[word::Rowleftlen] << " depth " << r[word::Rowdepth] << ", the sides say " << rep
+             << "/" << len << " depth " << depth;
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
+// With few dense states, the sparse ones are made as the walk reaches
+// them; words read in turn, each from the start, make them in different
+// orders.
 TEST_F(Steploop, StatesMadeInAnyOrderReportWhatTheSidesSay) {
   std::mt19937 rng(7);
   for (int round = 0; round < 60; ++round) {
@@ -379,26 +406,32 @@ TEST_F(Steploop, StatesMadeInAnyOrderReportWhatTheSidesSay) {
     for (int w = 0; w < 8; ++w) {
       std::string text(1 + rng() % 30, 'a');
       for (char& ch : text) ch = static_cast<char>('a' + rng() % 4);
-      uint32_t row = 0;
-      for (size_t i = 0; i < text.size(); ++i) {
-        row = word::Nextanystate(row, static_cast<uint8_t>(text[i]));
-        uint32_t rep = word::None, len = 0, depth = 0;
-        for (uint32_t id = 0; id < rs.size(); ++id) {
-          const std::string& l = rs[id].Left;
-          if (rep == word::None && l.size() <= i + 1 && text.compare(i + 1 - l.size(), l.size(), l) == 0) {
-            rep = id;
-            len = static_cast<uint32_t>(l.size());
-          }
-          for (size_t k = depth + 1; k <= l.size() && k <= i + 1; ++k) {
-            if (text.compare(i + 1 - k, k, l, 0, k) == 0) depth = static_cast<uint32_t>(k);
-          }
-        }
-        ASSERT_EQ(word::Table[row + word::Rowreport], rep) << text << " at " << i << Sides(rs);
-        if (rep != word::None) {
-          ASSERT_EQ(word::Table[row + word::Rowleftlen], len) << text << " at " << i;
-        }
-        ASSERT_EQ(word::Table[row + word::Rowdepth], depth) << text << " at " << i;
-      }
+      ASSERT_TRUE(Walksasthesidessay(rs, text)) << "round " << round;
+    }
+    word::Endsteploop();
+  }
+}
+
+// Thousands of rules are sorted by their first eight bytes before the
+// rest: sides with zero bytes, sides that begin others, equal sides and
+// sides alike in their first eight bytes must still come in byte order and
+// then by rule number.
+TEST_F(Steploop, ManySidesSortedAsFewAre) {
+  std::mt19937 rng(9);
+  std::vector<Rulespec> rs;
+  for (int i = 0; i < 6000; ++i) {
+    std::string left(1 + rng() % 12, 'a');
+    for (char& ch : left) ch = rng() % 3 == 0 ? '\0' : 'a';
+    if (rng() % 4 == 0) left = std::string(8, 'a') + left;
+    rs.push_back({left, "", false});
+  }
+  for (const uint32_t dense : {0u, 5u}) {
+    word::Stepsearchtesting = {1024, 16384, false, dense, 0};
+    Startloop("x", rs, 16);
+    for (int w = 0; w < 20; ++w) {
+      std::string text(1 + rng() % 40, 'a');
+      for (char& ch : text) ch = "a\0b"[rng() % 3];
+      ASSERT_TRUE(Walksasthesidessay(rs, text)) << "dense states " << dense;
     }
     word::Endsteploop();
   }
