@@ -58,13 +58,7 @@ uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {
 // a node's Minrule the first rule whose side ends there.
 void Buildtrie(const std::vector<Side>& sides, uint32_t total, Trie& t, std::vector<uint32_t>& end) {
   std::vector<uint32_t> order(sides.size());
-  for (uint32_t j = 0; j < order.size(); ++j) order[j] = j;
-  std::sort(order.begin(), order.end(), [&sides](uint32_t a, uint32_t b) {
-    const Side& x = sides[a];
-    const Side& y = sides[b];
-    int c = std::memcmp(x.Ptr, y.Ptr, std::min(x.Len, y.Len));
-    return c != 0 ? c < 0 : x.Len != y.Len ? x.Len < y.Len : a < b;
-  });
+  rules::Sortsides(sides.data(), static_cast<uint32_t>(sides.size()), order.data());
 
   // Each level reads a byte of every side still long enough: copied in
   // sorted order, those reads run through memory instead of jumping.

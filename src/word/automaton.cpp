@@ -19,6 +19,7 @@
 #include <string>
 
 #include "driver/heap.h"
+#include "rules/sideorder.h"
 #include "word/word_testing.h"
 
 namespace word {
@@ -169,95 +170,31 @@ struct Sortedsides {
   uint64_t Total;
 };
 
-// Whether rule a's left side sorts before rule b's: byte order, a side
-// before the longer ones it begins.
-bool Isbefore(const rules::Rule* const* rules, uint32_t a, uint32_t b) {
-  const rules::Rule* x = rules[a];
-  const rules::Rule* y = rules[b];
-  const uint32_t n = std::min(x->Leftlen, y->Leftlen);
-  const int c = std::memcmp(x->Leftptr, y->Leftptr, n);
-  return c < 0 || (c == 0 && x->Leftlen < y->Leftlen);
-}
-
-// Below this many rules the sides are sorted by comparing them.
-constexpr uint32_t Minradixcnt = 4096;
-
-// Sorts many sides by their first eight bytes, big-endian in a word (a
-// stable radix sort, sixteen bits a pass, which reads each side once), and
-// then the runs that share those bytes by comparing them. Rule numbers
-// stay ascending among equal sides.
-void Radixsort(const rules::Rule* const* rules, uint32_t* order, uint32_t cnt) {
-  struct Keyed {
-    uint64_t Key;
-    uint32_t Id;
-  };
-  auto* a = static_cast<Keyed*>(Allocate(uint64_t{cnt} * sizeof(Keyed)));
-  auto* b = static_cast<Keyed*>(Allocate(uint64_t{cnt} * sizeof(Keyed)));
-  for (uint32_t id = 0; id < cnt; ++id) {
-    const rules::Rule* r = rules[id];
-    uint64_t key = 0;
-    const uint32_t n = std::min<uint32_t>(r->Leftlen, 8);
-    for (uint32_t j = 0; j < n; ++j) key |= uint64_t{r->Leftptr[j]} << (56 - 8 * j);
-    a[id] = {key, id};
-  }
-  auto* count = static_cast<uint32_t*>(Allocate(65536 * 4));
-  for (int shift = 0; shift < 64; shift += 16) {
-    std::memset(count, 0, 65536 * 4);
-    for (uint32_t i = 0; i < cnt; ++i) ++count[(a[i].Key >> shift) & 0xffff];
-    if (count[(a[0].Key >> shift) & 0xffff] == cnt) continue;  // one digit for all
-    uint32_t sum = 0;
-    for (uint32_t d = 0; d < 65536; ++d) {
-      const uint32_t size = count[d];
-      count[d] = sum;
-      sum += size;
-    }
-    for (uint32_t i = 0; i < cnt; ++i) b[count[(a[i].Key >> shift) & 0xffff]++] = a[i];
-    std::swap(a, b);
-  }
-  std::free(count);
-  for (uint32_t i = 0; i < cnt; ++i) order[i] = a[i].Id;
-  // Equal keys: sides that share their first eight bytes (or fewer, when
-  // one is shorter and the other goes on with zero bytes).
-  for (uint32_t lo = 0; lo < cnt;) {
-    uint32_t hi = lo + 1;
-    while (hi < cnt && a[hi].Key == a[lo].Key) ++hi;
-    if (hi - lo > 1) {
-      std::stable_sort(order + lo, order + hi,
-                       [rules](uint32_t x, uint32_t y) { return Isbefore(rules, x, y); });
-    }
-    lo = hi;
-  }
-  std::free(a);
-  std::free(b);
-}
-
 Sortedsides Sortsides(const rules::Rule* const* rules, uint32_t cnt, bool* used) {
   Sortedsides s;
   s.Order = static_cast<uint32_t*>(Allocate(uint64_t{cnt} * 4));
   s.Total = 0;
+  auto* refs = static_cast<rules::Sideref*>(Allocate(uint64_t{cnt} * sizeof(rules::Sideref)));
   for (uint32_t id = 0; id < cnt; ++id) {
-    s.Order[id] = id;
-    s.Total += rules[id]->Leftlen;
-    for (uint32_t j = 0; j < rules[id]->Leftlen; ++j) used[rules[id]->Leftptr[j]] = true;
+    const rules::Rule* r = rules[id];
+    refs[id] = {r->Leftptr, r->Leftlen};
+    s.Total += r->Leftlen;
+    for (uint32_t j = 0; j < r->Leftlen; ++j) used[r->Leftptr[j]] = true;
   }
-  if (cnt < Minradixcnt) {
-    std::stable_sort(s.Order, s.Order + cnt,
-                     [rules](uint32_t a, uint32_t b) { return Isbefore(rules, a, b); });
-  } else {
-    Radixsort(rules, s.Order, cnt);
-  }
+  rules::Sortsides(refs, cnt, s.Order);
   if (s.Total + 1 >= None) driver::Reportoutofheap(s.Total);
   s.Text = static_cast<uint8_t*>(Allocate(s.Total));
   s.Side = static_cast<const uint8_t**>(Allocate(uint64_t{cnt} * sizeof(uint8_t*)));
   s.Len = static_cast<uint32_t*>(Allocate(uint64_t{cnt} * 4));
   uint64_t at = 0;
   for (uint32_t k = 0; k < cnt; ++k) {
-    const rules::Rule* r = rules[s.Order[k]];
-    std::memcpy(s.Text + at, r->Leftptr, r->Leftlen);
+    const rules::Sideref& r = refs[s.Order[k]];
+    std::memcpy(s.Text + at, r.Ptr, r.Len);
     s.Side[k] = s.Text + at;
-    s.Len[k] = r->Leftlen;
-    at += r->Leftlen;
+    s.Len[k] = r.Len;
+    at += r.Len;
   }
+  std::free(refs);
   return s;
 }
 
