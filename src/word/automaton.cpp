@@ -145,8 +145,8 @@ void Fillsparse(uint32_t row, uint32_t node) {
     }
     row = r[Rowfail];
   }
-  // The states wait deepest first; each is the failure state of the one
-  // before it.
+  // The deepest state went in first and is made last: each state made is
+  // the failure state of the one that went in before it.
   while (waiting > 0) {
     const Pending p = Chain[--waiting];
     uint32_t* r = Table + p.Row;
@@ -170,7 +170,7 @@ struct Sortedsides {
   uint64_t Total;
 };
 
-Sortedsides Sortsides(const rules::Rule* const* rules, uint32_t cnt, bool* used) {
+Sortedsides Ordersides(const rules::Rule* const* rules, uint32_t cnt, bool* used) {
   Sortedsides s;
   s.Order = static_cast<uint32_t*>(Allocate(uint64_t{cnt} * 4));
   s.Total = 0;
@@ -381,7 +381,7 @@ uint32_t Nextsparse(const uint32_t* table, uint32_t densewords, uint32_t row, ui
 
 void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   bool used[256] = {};
-  Sortedsides sides = Sortsides(rules, cnt, used);
+  Sortedsides sides = Ordersides(rules, cnt, used);
   uint32_t* firstrule = nullptr;
   Buildtrie(sides, cnt, firstrule);
   const uint64_t total = sides.Total;
