@@ -39,10 +39,11 @@ constexpr uint64_t Maxbytecolumnsbytes = uint64_t{256} << 10;
 // Dense rows take at most Densepersidebyte bytes for every byte of the
 // left sides, but never less than Mindensebytes nor more than
 // Maxdensebytes; the states beyond are sparse. Filling dense rows is most
-// of what building the automaton costs.
+// of what building the automaton costs, and past a few megabytes the rows
+// a word never reaches cost more to fill than the sparse rows save it.
 constexpr uint64_t Densepersidebyte = 16;
 constexpr uint64_t Mindensebytes = uint64_t{1} << 20;
-constexpr uint64_t Maxdensebytes = uint64_t{64} << 20;
+constexpr uint64_t Maxdensebytes = uint64_t{8} << 20;
 
 // The trie, kept for as long as the table: a node a state, numbered
 // breadth first. The children of node u are the nodes Firstchild[u] ..
