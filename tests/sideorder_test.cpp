@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,6 +58,36 @@ TEST(Sideorder, ManySidesAsAComparisonSortOrdersThem) {
       sides.push_back(s);
     }
     EXPECT_EQ(Sorted(sides), Reference(sides)) << "alphabet " << alphabet;
+  }
+}
+
+// The heads come in the same order, each with its side's length and every
+// byte of the side through Sidebyte, in the first eight and after them.
+TEST(Sideorder, HeadsGiveOrderLengthAndBytes) {
+  std::mt19937 rng(5);
+  for (const int cnt : {40, 9000}) {
+    std::vector<std::string> sides;
+    for (int i = 0; i < cnt; ++i) {
+      std::string s(rng() % 14, 'a');
+      for (char& ch : s) ch = "\0az\xff"[rng() % 4];
+      sides.push_back(s);
+    }
+    std::vector<rules::Sideref> refs;
+    for (const std::string& s : sides) {
+      refs.push_back({reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())});
+    }
+    rules::Sidehead* heads = rules::Sortsideheads(refs.data(), static_cast<uint32_t>(cnt));
+    const std::vector<uint32_t> want = Reference(sides);
+    for (int k = 0; k < cnt; ++k) {
+      const rules::Sidehead& h = heads[k];
+      ASSERT_EQ(h.Id, want[k]) << "place " << k;
+      const std::string& side = sides[h.Id];
+      ASSERT_EQ(h.Len, side.size());
+      for (uint32_t d = 0; d < h.Len; ++d) {
+        ASSERT_EQ(rules::Sidebyte(refs.data(), h, d), static_cast<uint8_t>(side[d])) << "side " << h.Id << " byte " << d;
+      }
+    }
+    std::free(heads);
   }
 }
 

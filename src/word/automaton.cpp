@@ -160,50 +160,34 @@ void Fillsparse(uint32_t row, uint32_t node) {
   return fail;
 }
 
-// The left sides of rules in byte order, equal ones by rule number, copied
-// into one block so that the trie's levels read them through memory in a
-// row. Gives the bytes of all sides and the bytes each uses.
+// The left sides of rules in byte order, equal ones by rule number: their
+// first eight bytes in sorted order, so that the trie's levels read them
+// through memory in a row, and where each side is for the bytes after.
+// Gives the bytes of all sides and the bytes each uses.
 struct Sortedsides {
-  uint32_t* Order;       // rule numbers in sorted order
-  uint8_t* Text;         // the sides, one after the other
-  const uint8_t** Side;  // each side in Text
-  uint32_t* Len;
+  rules::Sideref* Ref;    // by rule number
+  rules::Sidehead* Head;  // in sorted order
   uint64_t Total;
 };
 
 Sortedsides Ordersides(const rules::Rule* const* rules, uint32_t cnt, bool* used) {
   Sortedsides s;
-  s.Order = static_cast<uint32_t*>(Allocate(uint64_t{cnt} * 4));
   s.Total = 0;
-  auto* refs = static_cast<rules::Sideref*>(Allocate(uint64_t{cnt} * sizeof(rules::Sideref)));
+  s.Ref = static_cast<rules::Sideref*>(Allocate(uint64_t{cnt} * sizeof(rules::Sideref)));
   for (uint32_t id = 0; id < cnt; ++id) {
     const rules::Rule* r = rules[id];
-    refs[id] = {r->Leftptr, r->Leftlen};
+    s.Ref[id] = {r->Leftptr, r->Leftlen};
     s.Total += r->Leftlen;
     for (uint32_t j = 0; j < r->Leftlen; ++j) used[r->Leftptr[j]] = true;
   }
-  rules::Sortsides(refs, cnt, s.Order);
   if (s.Total + 1 >= None) driver::Reportoutofheap(s.Total);
-  s.Text = static_cast<uint8_t*>(Allocate(s.Total));
-  s.Side = static_cast<const uint8_t**>(Allocate(uint64_t{cnt} * sizeof(uint8_t*)));
-  s.Len = static_cast<uint32_t*>(Allocate(uint64_t{cnt} * 4));
-  uint64_t at = 0;
-  for (uint32_t k = 0; k < cnt; ++k) {
-    const rules::Sideref& r = refs[s.Order[k]];
-    std::memcpy(s.Text + at, r.Ptr, r.Len);
-    s.Side[k] = s.Text + at;
-    s.Len[k] = r.Len;
-    at += r.Len;
-  }
-  std::free(refs);
+  s.Head = rules::Sortsideheads(s.Ref, cnt);
   return s;
 }
 
 void Freesides(Sortedsides& s) {
-  std::free(s.Order);
-  std::free(s.Text);
-  std::free(s.Side);
-  std::free(s.Len);
+  std::free(s.Ref);
+  std::free(s.Head);
 }
 
 // The trie, a level at a time: the nodes of a level are runs of the sorted
@@ -234,15 +218,15 @@ void Buildtrie(const Sortedsides& s, uint32_t cnt, uint32_t*& firstrule) {
       uint32_t k = level[i].Lo;
       const uint32_t hi = level[i].Hi;
       // Shorter sides sort first, equal ones by rule number.
-      Endreport[u] = k < hi && s.Len[k] == depth && depth > 0 ? s.Order[k] : None;
-      while (k < hi && s.Len[k] == depth) ++k;
+      Endreport[u] = k < hi && s.Head[k].Len == depth && depth > 0 ? s.Head[k].Id : None;
+      while (k < hi && s.Head[k].Len == depth) ++k;
       Firstchild[u] = nodes;
       while (k < hi) {
-        const uint8_t b = s.Side[k][depth];
+        const uint8_t b = rules::Sidebyte(s.Ref, s.Head[k], depth);
         uint32_t end = k + 1;
-        uint32_t first = s.Order[k];
-        while (end < hi && s.Side[end][depth] == b) {
-          if (s.Order[end] < first) first = s.Order[end];
+        uint32_t first = s.Head[k].Id;
+        while (end < hi && rules::Sidebyte(s.Ref, s.Head[end], depth) == b) {
+          if (s.Head[end].Id < first) first = s.Head[end].Id;
           ++end;
         }
         Edgebyte[nodes] = b;
@@ -387,7 +371,7 @@ void Buildautomaton(const rules::Rule* const* rules, uint32_t cnt) {
   Buildtrie(sides, cnt, firstrule);
   const uint64_t total = sides.Total;
   uint32_t maxleft = 0;
-  for (uint32_t k = 0; k < cnt; ++k) maxleft = std::max(maxleft, sides.Len[k]);
+  for (uint32_t k = 0; k < cnt; ++k) maxleft = std::max(maxleft, sides.Head[k].Len);
   Freesides(sides);
   const uint32_t dense = Chooselayout(used, total);
   uint32_t* state = Placedense(firstrule, dense, cnt);
