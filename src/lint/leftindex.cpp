@@ -57,24 +57,15 @@ uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {
 // follow one another in it. end[j] becomes the node where side j ends;
 // a node's Minrule the first rule whose side ends there.
 void Buildtrie(const std::vector<Side>& sides, uint32_t total, Trie& t, std::vector<uint32_t>& end) {
-  std::vector<uint32_t> order(sides.size());
-  rules::Sortsides(sides.data(), static_cast<uint32_t>(sides.size()), order.data());
-
-  // Each level reads a byte of every side still long enough: copied in
-  // sorted order, those reads run through memory instead of jumping.
-  std::vector<uint8_t> text(total);
-  std::vector<Side> sorted(order.size());
-  for (uint32_t i = 0, at = 0; i < order.size(); ++i) {
-    const Side& x = sides[order[i]];
-    if (x.Len > 0) std::memcpy(text.data() + at, x.Ptr, x.Len);
-    sorted[i] = {text.data() + at, x.Len};
-    at += x.Len;
-  }
+  // Each level reads a byte of every side still long enough: the first
+  // eight come from the heads in sorted order, so those reads run through
+  // memory instead of jumping.
+  rules::Sidehead* sorted = rules::Sortsideheads(sides.data(), static_cast<uint32_t>(sides.size()));
 
   struct Run {
     uint32_t Lo, Hi;  // in sorted
   };
-  std::vector<Run> level{{0, static_cast<uint32_t>(order.size())}};
+  std::vector<Run> level{{0, static_cast<uint32_t>(sides.size())}};
   std::vector<Run> next;
   t.Byte.reserve(total + 1);  // a node a byte at most
   t.Minrule.reserve(total + 1);
@@ -88,13 +79,13 @@ void Buildtrie(const std::vector<Side>& sides, uint32_t total, Trie& t, std::vec
       t.First.push_back(static_cast<uint32_t>(t.Byte.size()));
       uint32_t i = r.Lo;
       for (; i < r.Hi && sorted[i].Len == depth; ++i) {  // shorter sides sort first
-        end[order[i]] = u;
-        if (depth > 0) t.Minrule[u] = std::min(t.Minrule[u], order[i]);
+        end[sorted[i].Id] = u;
+        if (depth > 0) t.Minrule[u] = std::min(t.Minrule[u], sorted[i].Id);
       }
       while (i < r.Hi) {
-        const uint8_t b = sorted[i].Ptr[depth];
+        const uint8_t b = rules::Sidebyte(sides.data(), sorted[i], depth);
         uint32_t k = i + 1;
-        while (k < r.Hi && sorted[k].Ptr[depth] == b) ++k;
+        while (k < r.Hi && rules::Sidebyte(sides.data(), sorted[k], depth) == b) ++k;
         t.Byte.push_back(b);
         t.Minrule.push_back(Norule);
         next.push_back({i, k});
@@ -104,6 +95,7 @@ void Buildtrie(const std::vector<Side>& sides, uint32_t total, Trie& t, std::vec
     level.swap(next);
   }
   t.First.push_back(static_cast<uint32_t>(t.Byte.size()));
+  std::free(sorted);
 }
 
 // Failure links in breadth-first order; a node's failure target is
