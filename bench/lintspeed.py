@@ -13,6 +13,10 @@ The files are generated (seeded) under bench/work/lint/:
   values, so that the trie branches as widely as it can;
 - dead: the letters file again, each side followed by one that contains it
   (every second rule is reported, 50,000 warnings).
+- dict-huge N: the sweep's family of dictionaries (sweep.huge_dictionary),
+  N random words of 4 to 9 letters each to an upper-case code, for N from
+  10^5 to 2*10^6 (--huge picks the sizes; 0 leaves them out); tavri reads
+  the family's 87 KB text here rather than the one-letter word.
 Times are CPU seconds (user + system), the median of --runs runs. --bin
 names the directory of the
 built programs (default: build/ of this checkout, which must be built).
@@ -23,6 +27,8 @@ import random
 import resource
 import statistics
 import subprocess
+
+import sweep
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -65,6 +71,22 @@ def write_files():
     return files
 
 
+def write_huge(n):
+    """The dictionary of n rules and its text, made once."""
+    d = os.path.join(WORK, "dict-huge-%d" % n)
+    made = os.path.join(d, "made")
+    if not os.path.exists(made) or os.path.getmtime(made) < os.path.getmtime(sweep.__file__):
+        os.makedirs(d, exist_ok=True)
+        text, rules = sweep.huge_dictionary(n)
+        with open(os.path.join(d, "input"), "wb") as f:
+            f.write(text)
+        with open(os.path.join(d, "rules"), "w", encoding="latin-1") as f:
+            for left, right, _ in rules:
+                f.write("(%s => %s)\n" % (sweep.tavri_side(left), sweep.tavri_side(right)))
+        open(made, "w").close()
+    return os.path.join(d, "rules"), os.path.join(d, "input")
+
+
 def measure(cmd, runs):
     times = []
     for _ in range(runs):
@@ -79,6 +101,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--bin", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--huge", default="100000,200000,500000,1000000,2000000",
+                    help="sizes of the dict-huge family, comma-separated")
     args = ap.parse_args()
     lint = os.path.join(args.bin, "tavri-lint")
     tavri = os.path.join(args.bin, "tavri")
@@ -91,6 +115,15 @@ def main():
         lt = measure([lint, "--no-caret", path], args.runs)
         tt = measure([tavri, "-i", word, "-o", out, "-r", path], args.runs)
         print("| %s | %.1f MB | %.3f s | %.3f s |" % (name, os.path.getsize(path) / 1e6, lt, tt),
+              flush=True)
+    print()
+    print("| file | size | tavri-lint | tavri on its text |")
+    print("|---|---:|---:|---:|")
+    for n in [int(x) for x in args.huge.split(",") if int(x) > 0]:
+        path, text = write_huge(n)
+        lt = measure([lint, "--no-caret", path], args.runs)
+        tt = measure([tavri, "-i", text, "-o", out, "-r", path], args.runs)
+        print("| dict-huge %d | %.1f MB | %.3f s | %.3f s |" % (n, os.path.getsize(path) / 1e6, lt, tt),
               flush=True)
 
 

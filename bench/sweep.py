@@ -166,6 +166,42 @@ def fam_dict_many(n):
     return big_dictionary(n)
 
 
+def huge_dictionary(nrules):
+    """nrules distinct words of 4 to 9 letters, each to a short upper-case
+    code (its number in base 26), and about 87 KB of text: words of the
+    first 10^5 rules, a space apart. The words come from one seeded stream,
+    so a larger dictionary begins with the rules of a smaller one and every
+    size reads the same text."""
+    rng = random.Random(11)
+    vocab, seen = [], set()
+    while len(vocab) < nrules:
+        w = bytes(rng.choice(LETTERS) for _ in range(rng.randint(4, 9)))
+        if w not in seen:
+            seen.add(w)
+            vocab.append(w)
+
+    def code(i):
+        out = b""
+        while True:
+            out = bytes([65 + i % 26]) + out
+            i //= 26
+            if i == 0:
+                return out
+
+    rng = random.Random(12)
+    common = vocab[:100000]
+    words, size = [], 0
+    while size < 87000:
+        w = rng.choice(common)
+        words.append(w)
+        size += len(w) + 1
+    return b" ".join(words), [(w, code(i), False) for i, w in enumerate(vocab)]
+
+
+def fam_dict_huge(n):
+    return huge_dictionary(n)
+
+
 def fam_head_insert(k):
     return b"abcdefghij", [(b"c" * k, b"done", True), (b"", b"c", False)]
 
@@ -254,6 +290,8 @@ FAMILIES = [
      "N rules of random 8-byte keys over all byte values, 87 KB of random bytes (N)"),
     ("dict-many", fam_dict_many, [65536, 393216, 430000], [16384, 65536],
      "N dictionary rules on the 87 KB text, 256 of them matching (N)"),
+    ("dict-huge", fam_dict_huge, [100000, 500000, 1000000, 2000000], [100000, 200000],
+     "N rules of random 4- to 9-letter words, each to an upper-case code, on 87 KB of them (N)"),
     ("head-insert", fam_head_insert, [10000, 30000], [3000, 10000],
      "($ c x K => done)(\"\" => c) on a 10-character word (K)"),
     ("dict-plus-long", fam_dict_plus_long, [127, 128], [1024, 1025],

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "word/automaton.h"
 #include "word/matchsearch.h"
 #include "word/walkmemory.h"
 #include "checkedstep.h"
@@ -351,6 +352,135 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
         << layout.Settings.Densestates;
     word::Endsteploop();
   }
+}
+
+// With few dense states, the sparse ones are made as the walk reaches
+// them. Words read in turn, each from the start, make them in different
+// orders; at every byte the state must report what the left sides say:
+// the lowest rule ending there, its length, and the longest prefix of a
+// side that ends there.
+// Reads text with the automaton from the start and checks that at every
+// byte the state reports what the left sides say: the lowest rule ending
+// there, its length, and the longest prefix of a side that ends there.
+testing::AssertionResult Walksasthesidessay(const std::vector<Rulespec>& rs, const std::string& text) {
+  uint32_t row = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    row = word::Nextanystate(row, static_cast<uint8_t>(text[i]));
+    uint32_t rep = word::None, len = 0, depth = 0;
+    for (uint32_t id = 0; id < rs.size(); ++id) {
+      const std::string& l = rs[id].Left;
+      if (rep == word::None && l.size() <= i + 1 && text.compare(i + 1 - l.size(), l.size(), l) == 0) {
+        rep = id;
+        len = static_cast<uint32_t>(l.size());
+      }
+      for (size_t k = depth + 1; k <= l.size() && k <= i + 1; ++k) {
+        if (text.compare(i + 1 - k, k, l, 0, k) == 0) depth = static_cast<uint32_t>(k);
+      }
+    }
+    const uint32_t* r = word::Table + row;
+    if (r[word::Rowreport] != rep || (rep != word::None && r[word::Rowleftlen] != len) ||
+        r[word::Rowdepth] != depth) {
+      return testing::AssertionFailure()
+             << testutil::Escape(text) << " at " << i << ": reports " << r[word::Rowreport] << "/"
+             << r[word::Rowleftlen] << " depth " << r[word::Rowdepth] << ", the sides say " << rep
+             << "/" << len << " depth " << depth;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// With few dense states, the sparse ones are made as the walk reaches
+// them; words read in turn, each from the start, make them in different
+// orders.
+TEST_F(Steploop, StatesMadeInAnyOrderReportWhatTheSidesSay) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<Rulespec> rs;
+    const int n = 1 + static_cast<int>(rng() % 12);
+    for (int i = 0; i < n; ++i) {
+      std::string left(1 + rng() % 5, 'a');
+      for (char& ch : left) ch = static_cast<char>('a' + rng() % 3);
+      rs.push_back({left, "", false});
+    }
+    word::Stepsearch = {1024, 16384, round % 2 == 0, 1 + rng() % 3, 0};
+    Startloop("x", rs, 16);
+    for (int w = 0; w < 8; ++w) {
+      std::string text(1 + rng() % 30, 'a');
+      for (char& ch : text) ch = static_cast<char>('a' + rng() % 4);
+      ASSERT_TRUE(Walksasthesidessay(rs, text)) << "round " << round;
+    }
+    word::Endsteploop();
+  }
+}
+
+// Thousands of rules are sorted by their first eight bytes before the
+// rest: sides with zero bytes, sides that begin others, equal sides and
+// sides alike in their first eight bytes must still come in byte order and
+// then by rule number.
+TEST_F(Steploop, ManySidesSortedAsFewAre) {
+  std::mt19937 rng(9);
+  std::vector<Rulespec> rs;
+  for (int i = 0; i < 6000; ++i) {
+    std::string left(1 + rng() % 12, 'a');
+    for (char& ch : left) ch = rng() % 3 == 0 ? '\0' : 'a';
+    if (rng() % 4 == 0) left = std::string(8, 'a') + left;
+    rs.push_back({left, "", false});
+  }
+  for (const uint32_t dense : {0u, 5u}) {
+    word::Stepsearch = {1024, 16384, false, dense, 0};
+    Startloop("x", rs, 16);
+    for (int w = 0; w < 20; ++w) {
+      std::string text(1 + rng() % 40, 'a');
+      for (char& ch : text) ch = "a\0b"[rng() % 3];
+      ASSERT_TRUE(Walksasthesidessay(rs, text)) << "dense states " << dense;
+    }
+    word::Endsteploop();
+  }
+}
+
+// The walk reaches "abcd" first: its failure state "bcd" is not made yet,
+// nor is that one's, "cd"; "d" is, as a child of the start. All three are
+// made on the way, and the automaton is the same whichever order the
+// states were made in, or when the dump makes them all.
+TEST_F(Steploop, WalkMakesTheFailureChainItNeeds) {
+  const std::vector<Rulespec> rs = {
+      {"abcd", "", false}, {"bcd", "", false}, {"cd", "", false}, {"d", "", false}, {"bx", "", false}};
+  const struct {
+    const char* Words[3];
+  } orders[] = {{{"abcd", "", ""}}, {{"d", "cd", "bcd"}}, {{"bx", "abcd", "bcd"}}, {{"", "", ""}}};
+  std::string first;
+  for (const auto& order : orders) {
+    word::Stepsearch = {1024, 16384, true, 1, 0};
+    Startloop("x", rs, 16);
+    for (const char* w : order.Words) {
+      uint32_t row = 0;
+      for (const char* p = w; *p != 0; ++p) row = word::Nextanystate(row, static_cast<uint8_t>(*p));
+      if (std::string(w) == "abcd") {
+        EXPECT_EQ(word::Table[row + word::Rowreport], 0u);
+        EXPECT_EQ(word::Table[row + word::Rowdepth], 4u);
+        // The state went on to by "x" from "abcd" is not "bx"'s: its
+        // failure chain has no "b" at the end.
+        EXPECT_EQ(word::Table[word::Nextanystate(row, 'x') + word::Rowreport], word::None);
+      }
+    }
+    const std::string dump = word::Dumpautomaton();
+    if (first.empty()) first = dump;
+    EXPECT_EQ(dump, first) << order.Words[0] << " " << order.Words[1] << " " << order.Words[2];
+    word::Endsteploop();
+  }
+  EXPECT_EQ(first,
+            "0 rep=- depth=0: a>1 b>2 c>3 d>4\n"
+            "1 rep=- depth=1: a>1 b>5 c>3 d>4\n"
+            "2 rep=- depth=1: a>1 b>2 c>6 d>4 x>7\n"
+            "3 rep=- depth=1: a>1 b>2 c>3 d>8\n"
+            "4 rep=3/1 depth=1: a>1 b>2 c>3 d>4\n"
+            "5 rep=- depth=2: a>1 b>2 c>9 d>4 x>7\n"
+            "6 rep=- depth=2: a>1 b>2 c>3 d>10\n"
+            "7 rep=4/2 depth=2: a>1 b>2 c>3 d>4\n"
+            "8 rep=2/2 depth=2: a>1 b>2 c>3 d>4\n"
+            "9 rep=- depth=3: a>1 b>2 c>3 d>11\n"
+            "10 rep=1/3 depth=3: a>1 b>2 c>3 d>4\n"
+            "11 rep=0/4 depth=4: a>1 b>2 c>3 d>4\n");
 }
 
 // The consistency check fails on each kind of damage to what the loop

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "driver/growarray.h"
+#include "driver/heap.h"
+#include "rules/sideorder.h"
 
 namespace lint {
 
@@ -44,34 +46,24 @@ uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {
 }
 
 // Builds the trie level by level from the sides of order (their numbers,
-// total bytes in all) in sorted order: the sides through a node are a run
-// of that order, and the runs of its children follow one another in it.
-// end[j] becomes the node where side j ends; a node's Minrule the first
-// rule whose side ends there.
-void Buildtrie(const std::vector<Side>& sides, std::vector<uint32_t>& order, uint32_t total,
-               Trie& t, std::vector<uint32_t>& end) {
-  std::sort(order.begin(), order.end(), [&sides](uint32_t a, uint32_t b) {
-    const Side& x = sides[a];
-    const Side& y = sides[b];
-    int c = std::memcmp(x.Ptr, y.Ptr, std::min(x.Len, y.Len));
-    return c != 0 ? c < 0 : x.Len != y.Len ? x.Len < y.Len : a < b;
-  });
-
-  // Each level reads a byte of every side still long enough: copied in
-  // sorted order, those reads run through memory instead of jumping.
-  std::vector<uint8_t> text(total);
-  std::vector<Side> sorted(order.size());
-  for (uint32_t i = 0, at = 0; i < order.size(); ++i) {
-    const Side& x = sides[order[i]];
-    if (x.Len > 0) std::memcpy(text.data() + at, x.Ptr, x.Len);
-    sorted[i] = {text.data() + at, x.Len};
-    at += x.Len;
-  }
+// ascending, with total bytes in all) in sorted order: the sides through a
+// node are a run of that order, and the runs of its children follow one
+// another in it. end[j] becomes the node where side j ends; a node's
+// Minrule the first rule whose side ends there.
+void Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& order,
+               uint32_t total, Trie& t, std::vector<uint32_t>& end) {
+  // Each level reads a byte of every side still long enough: the first
+  // eight come from the heads in sorted order, so those reads run through
+  // memory instead of jumping.
+  std::vector<Side> chosen(order.size());
+  for (size_t i = 0; i < order.size(); ++i) chosen[i] = sides[order[i]];
+  const uint32_t cnt = static_cast<uint32_t>(chosen.size());
+  rules::Sidehead* sorted = rules::Sortsideheads(chosen.data(), cnt);
 
   struct Run {
     uint32_t Lo, Hi;  // in sorted
   };
-  std::vector<Run> level{{0, static_cast<uint32_t>(order.size())}};
+  std::vector<Run> level{{0, cnt}};
   std::vector<Run> next;
   t.Byte.Reserve(uint64_t{total} + 1);  // a node a byte at most
   t.Minrule.Reserve(uint64_t{total} + 1);
@@ -85,13 +77,14 @@ void Buildtrie(const std::vector<Side>& sides, std::vector<uint32_t>& order, uin
       t.First.Push(static_cast<uint32_t>(t.Byte.Cnt));
       uint32_t i = r.Lo;
       for (; i < r.Hi && sorted[i].Len == depth; ++i) {  // shorter sides sort first
-        end[order[i]] = u;
-        if (depth > 0) t.Minrule[u] = std::min(t.Minrule[u], order[i]);
+        const uint32_t j = order[sorted[i].Id];
+        end[j] = u;
+        if (depth > 0) t.Minrule[u] = std::min(t.Minrule[u], j);
       }
       while (i < r.Hi) {
-        const uint8_t b = sorted[i].Ptr[depth];
+        const uint8_t b = rules::Sidebyte(chosen.data(), sorted[i], depth);
         uint32_t k = i + 1;
-        while (k < r.Hi && sorted[k].Ptr[depth] == b) ++k;
+        while (k < r.Hi && rules::Sidebyte(chosen.data(), sorted[k], depth) == b) ++k;
         t.Byte.Push(b);
         t.Minrule.Push(Norule);
         next.push_back({i, k});
@@ -101,6 +94,7 @@ void Buildtrie(const std::vector<Side>& sides, std::vector<uint32_t>& order, uin
     level.swap(next);
   }
   t.First.Push(static_cast<uint32_t>(t.Byte.Cnt));
+  driver::Freeheapmemory(sorted);
 }
 
 // Failure links in breadth-first order; a node's failure target is
@@ -157,17 +151,22 @@ std::vector<uint32_t> Findcoveringrules(const std::vector<Side>& sides) {
   // through the automaton instead. A file with one long side so takes no
   // trie the size of that side.
   std::vector<bool> ispattern(sides.size(), false);
-  std::vector<uint32_t> order;
   uint64_t total = 0;
+  uint32_t patterncnt = 0;
   uint32_t longestafter = 0;  // of the sides after j
   for (size_t j = sides.size(); j-- > 0;) {
     const uint32_t len = sides[j].Len;
     if (len > 0 && len <= longestafter) {
       ispattern[j] = true;
-      order.push_back(static_cast<uint32_t>(j));
+      ++patterncnt;
       total += len;
     }
     longestafter = std::max(longestafter, len);
+  }
+  std::vector<uint32_t> order;  // the sides of the trie, ascending
+  order.reserve(patterncnt);
+  for (size_t j = 0; j < sides.size(); ++j) {
+    if (ispattern[j]) order.push_back(static_cast<uint32_t>(j));
   }
   // Node numbers are 32-bit; left sides of 4 GiB in all are not indexed.
   if (sides.size() >= Norule || total >= Norule) return cover;

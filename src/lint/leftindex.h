@@ -9,14 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "rules/sideorder.h"
+
 namespace lint {
 
 constexpr uint32_t Norule = UINT32_MAX;
 
-struct Side {
-  const uint8_t* Ptr;
-  uint32_t Len;
-};
+using Side = rules::Sideref;
 
 // sides[j] is the left side of rule j in the order the rules are tried.
 // Returns, for each j, the smallest i < j such that sides[i] occurs in

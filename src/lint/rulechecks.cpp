@@ -1,5 +1,7 @@
 #include "lint/rulechecks.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "lint/textscan.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser.h"
+#include "rules/textplace.h"
 
 namespace lint {
 
@@ -47,28 +50,45 @@ void Checkpriorities(const std::vector<const rules::Rule*>& order, uint64_t firs
   }
 }
 
+// A large rule set may have a dead rule a line: the places of the rules
+// come from one pass over the text, and each warning's text is put
+// together in one string.
 void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
   std::vector<Side> sides;
   sides.reserve(order.size());
   for (const rules::Rule* r : order) sides.push_back({r->Leftptr, r->Leftlen});
   std::vector<uint32_t> cover = Findcoveringrules(sides);
+  if (std::all_of(cover.begin(), cover.end(), [](uint32_t c) { return c == Norule; })) return;
+  std::vector<uint64_t> offsets(order.size());
+  for (size_t j = 0; j < order.size(); ++j) offsets[j] = order[j]->Textofs;
+  std::vector<rules::Textplace> places(order.size());
+  rules::Findplaces(rules::Ruletext, rules::Ruletextsize, offsets.data(), offsets.size(),
+                    places.data());
+  // What a warning reads of the rule that covers it lies far back: it is
+  // fetched a few warnings ahead.
+  constexpr size_t Ahead = 16;
   for (size_t j = 0; j < order.size(); ++j) {
-    if (cover[j] == Norule) continue;
-    const rules::Rule* r = order[j];
-    const rules::Rule* c = order[cover[j]];
-    std::string at = Placetext(c->Textofs);
-    std::string text;
-    if (c->Leftlen == 0) {
-      text = "rule can never apply: the rule at " + at +
-             ", tried before it, has an empty left side";
-    } else if (c->Leftlen == r->Leftlen) {
-      text = "rule can never apply: the rule at " + at +
-             ", tried before it, has the same left side";
-    } else {
-      text = "rule can never apply: the left side of the rule at " + at +
-             ", tried before it, occurs in its left side";
+    if (j + Ahead < order.size() && cover[j + Ahead] != Norule) {
+      __builtin_prefetch(&sides[cover[j + Ahead]]);
+      __builtin_prefetch(&places[cover[j + Ahead]]);
     }
-    Adddiagnostic(r->Textofs, Severity::Warning, std::move(text));
+    if (cover[j] == Norule) continue;
+    const uint32_t coverlen = sides[cover[j]].Len;
+    const bool isempty = coverlen == 0;
+    const bool issame = !isempty && coverlen == sides[j].Len;
+    std::string text;
+    text.reserve(112);
+    text += isempty || issame ? "rule can never apply: the rule at "
+                              : "rule can never apply: the left side of the rule at ";
+    char number[24];
+    const rules::Textplace& at = places[cover[j]];
+    text.append(number, std::to_chars(number, number + sizeof number, at.Line).ptr);
+    text += ':';
+    text.append(number, std::to_chars(number, number + sizeof number, at.Column).ptr);
+    text += isempty  ? ", tried before it, has an empty left side"
+            : issame ? ", tried before it, has the same left side"
+                     : ", tried before it, occurs in its left side";
+    Adddiagnostic(offsets[j], Severity::Warning, std::move(text));
   }
 }
 

@@ -6,7 +6,8 @@
 // The states nearest the start (all of them, unless the rule set is large)
 // have a dense row: a next state for every column; the others a sparse
 // row: their own edges and a failure state, which is followed until a
-// state has an edge for the byte or a dense row.
+// state has an edge for the byte or a dense row. Sparse rows are made as
+// the walk first reaches their states (Nextsparse does), and kept.
 #ifndef TAVRI_WORD_AUTOMATON_H_
 #define TAVRI_WORD_AUTOMATON_H_
 
@@ -48,7 +49,8 @@ extern uint32_t Densewords;    // words of the dense rows: a state below is dens
 extern uint32_t Classcnt;      // columns of a dense row
 extern uint32_t Classof[256];  // the column of each byte
 
-// The next state after reading byte c in state row, a sparse one.
+// The next state after reading byte c in state row, a sparse one; makes
+// that state, and any on its failure chain, when it is reached first.
 uint32_t Nextsparse(const uint32_t* table, uint32_t densewords, uint32_t row, uint8_t c);
 
 // The next state after reading byte c in state row.
