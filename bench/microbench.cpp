@@ -10,7 +10,6 @@
 #include "driver/driver_testing.h"
 #include "driver/settings.h"
 #include "rules/rulelist.h"
-#include "rules/rulelist.h"
 #include "word/matchsearch.h"
 #include "word/rewrite.h"
 #include "word/steploop.h"

@@ -130,8 +130,7 @@ TEST_F(Blackbox, SizeOfAPipe) {
     Runresult r = Runtavri({"-r", name}, o);
     EXPECT_EQ(r.Status, 42);
     EXPECT_TRUE(Isreport(r.Err, "tavri",
-                         std::string("cannot get the size of file `") + name +
-                             "' (Illegal seek)",
+                         std::string("cannot get the size of file `") + name + "' (Illegal seek)",
                          446));
   }
   // A regular file on standard input can be sized.
@@ -289,7 +288,8 @@ TEST(Readme, FirstScreenRunsAsPrinted) {
     lines.push_back(readme.substr(at, nl - at));
     at = nl + 1;
   }
-  const std::string built = std::string(TAVRI_BINARY).substr(0, std::string(TAVRI_BINARY).rfind('/'));
+  const std::string built =
+      std::string(TAVRI_BINARY).substr(0, std::string(TAVRI_BINARY).rfind('/'));
   int run = 0;
   for (size_t i = 0; i < lines.size();) {
     ASSERT_EQ(lines[i].compare(0, 2, "$ "), 0) << lines[i];

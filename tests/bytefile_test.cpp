@@ -1,7 +1,7 @@
 #include "files/bytefile.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -92,8 +92,8 @@ TEST_F(Bytefile, BindingStripsTrailingSlashes) {
   struct Case {
     const char* Name;
     const char* Bound;
-  } cases[] = {{"a/", "a"}, {"a///", "a"}, {"/", "/"}, {"///", "/"}, {"", ""}, {"-", "-"},
-               {"a/b", "a/b"}};
+  } cases[] = {{"a/", "a"}, {"a///", "a"}, {"/", "/"},    {"///", "/"},
+               {"", ""},    {"-", "-"},    {"a/b", "a/b"}};
   for (const Case& c : cases) {
     Fdr f;
     Bind(f, c.Name);
@@ -213,8 +213,8 @@ TEST_F(Bytefile, FailedMessageWriteIsARunTimeError) {
         driver::Haltwithmessage("some message, halting", 17);
       },
       ::testing::ExitedWithCode(42), "");
-  EXPECT_EXIT(driver::Haltwithmessage("some message, halting", 17),
-              ::testing::ExitedWithCode(17), "^some message, halting\n$");
+  EXPECT_EXIT(driver::Haltwithmessage("some message, halting", 17), ::testing::ExitedWithCode(17),
+              "^some message, halting\n$");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The parser of cases files: what each form of a case gives, and the place
 // and text of each error.
+#include "cases/casefile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cases/casefile.h"
 #include "rules/textplace.h"
 
 namespace {

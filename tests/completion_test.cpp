@@ -33,8 +33,8 @@ struct Completioncase {
 
 const std::vector<std::string> Files = {"a.rules", "b.txt", "sub"};
 const std::vector<std::string> Tavrioptions = {
-    "-i", "--inputFile", "-o", "--outputFile", "-r", "--rulesFile", "-bs", "--bufferSize",
-    "-ns", "--noSort", "-nc", "--noCheck", "-a", "--about", "-h", "--help"};
+    "-i",  "--inputFile", "-o",  "--outputFile", "-r", "--rulesFile", "-bs", "--bufferSize",
+    "-ns", "--noSort",    "-nc", "--noCheck",    "-a", "--about",     "-h",  "--help"};
 
 const Completioncase Completioncases[] = {
     {{"tavri", "-"}, Tavrioptions},
@@ -83,7 +83,8 @@ std::string Quote(const std::string& word) {
 // Runs every case in one bash after prelude, each printing one line of
 // what it offers; returns the lines.
 std::vector<std::string> Complete(const testutil::Tempdir& dir, const std::string& prelude) {
-  std::string script = prelude +
+  std::string script =
+      prelude +
       // What bash does on a TAB: finds the function registered for the
       // command and calls it with the words up to the cursor.
       "offer() {\n"
@@ -144,9 +145,7 @@ class Completion : public ::testing::Test {
   }
 };
 
-TEST_F(Completion, Alone) {
-  Checkcases(Complete(dir_, "source " + Quote(Script) + "\n"));
-}
+TEST_F(Completion, Alone) { Checkcases(Complete(dir_, "source " + Quote(Script) + "\n")); }
 
 // bash-completion finds the script under the name of the command in
 // DATADIR/bash-completion/completions, as installed, and the script then
@@ -156,8 +155,8 @@ TEST_F(Completion, Throughbashcompletion) {
   std::string completions = dir_.File("share/bash-completion/completions");
   std::filesystem::create_directories(completions);
   for (const char* name : Programs) std::filesystem::copy_file(Script, completions + "/" + name);
-  std::string prelude = "export XDG_DATA_DIRS=" + Quote(dir_.File("share")) + "\n" +
-                        "source " + Quote(Bashcompletion) + "\n";
+  std::string prelude = "export XDG_DATA_DIRS=" + Quote(dir_.File("share")) + "\n" + "source " +
+                        Quote(Bashcompletion) + "\n";
   // Load each program's file as bash-completion does on the first TAB.
   for (const char* name : Programs) {
     prelude += "__load_completion " + std::string(name) + " || echo 'no " + name + "' >&2\n";
@@ -209,9 +208,12 @@ TEST_F(Completion, Zshoffersthesameoptions) {
     std::filesystem::copy_file(Zshscript, functions + "/_" + std::string(name));
   }
   std::string zsh =
-      "fpath=(" + Quote(functions) + " $fpath)\n"
+      "fpath=(" + Quote(functions) +
+      " $fpath)\n"
       "autoload -Uz compinit\n"
-      "compinit -u -d " + Quote(dir_.File("zcompdump")) + "\n"
+      "compinit -u -d " +
+      Quote(dir_.File("zcompdump")) +
+      "\n"
       "_arguments() { local spec; for spec in \"$@\"; do print -r -- \"$service $spec\"; done }\n"
       "for service in tavri tavri-trace tavri-lint tavri-test; do\n"
       "  [[ -n $_comps[$service] ]] || print -u2 \"$service has no completion\"\n"
@@ -233,7 +235,8 @@ TEST_F(Completion, Zshoffersthesameoptions) {
     if (spec[0] == '(') spec.erase(0, spec.find(')') + 1);
     std::string name = spec.substr(0, spec.find_first_of("[:"));
     size_t colon = spec.find(':', spec.find(']') == std::string::npos ? 0 : spec.find(']'));
-    std::string action = colon == std::string::npos ? "" : spec.substr(spec.find(':', colon + 1) + 1);
+    std::string action = colon == std::string::npos ? ""
+                                                    : spec.substr(spec.find(':', colon + 1) + 1);
     if (colon == std::string::npos) kinds.Flags.push_back(name);
     else if (action == "_files") kinds.Files.push_back(name);
     else if (action == " ") kinds.Values.push_back(name);
@@ -273,8 +276,7 @@ Optionkinds Helpoptions(const std::string& screen) {
     else if (next == "size" || next == "word" || next == "steps" || next == "len" ||
              next == "columns" || next == "count") {
       help.Values.push_back(w);
-    }
-    else help.Flags.push_back(w);
+    } else help.Flags.push_back(w);
   }
   for (auto* list : {&help.Files, &help.Values, &help.Flags}) {
     std::sort(list->begin(), list->end());

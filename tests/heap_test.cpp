@@ -28,7 +28,8 @@ TEST_F(Heap, EveryBlockGoesBackThroughFreeheapmemory) {
   struct Case {
     bool Isbulk;
     size_t Size;
-  } cases[] = {{false, 0}, {false, 1}, {false, 4096}, {true, 0}, {true, 1}, {true, size_t{5} << 20}};
+  } cases[] = {{false, 0}, {false, 1}, {false, 4096},
+               {true, 0},  {true, 1},  {true, size_t{5} << 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Size);
     void* p = c.Isbulk ? driver::Getbulkmemory(c.Size) : driver::Getheapmemory(c.Size);
@@ -63,9 +64,9 @@ TEST_F(Heap, NewOfNothingGivesDistinctBlocks) {
   EXPECT_NE(a, b);
   delete[] a;
   delete[] b;
-  void* c = ::operator new(0, std::align_val_t{64});
+  void* c = ::operator new (0, std::align_val_t{64});
   EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % 64, 0u);
-  ::operator delete(c, std::align_val_t{64});
+  ::operator delete (c, std::align_val_t{64});
 }
 
 #ifndef TAVRI_SANITIZE  // the sanitizers end a failed request themselves
@@ -83,7 +84,7 @@ TEST_F(Heap, NewThatCannotBeMetIsTheOutOfHeapReport) {
       },
       ::testing::ExitedWithCode(42),
       "^: out of heap when allocating 1125899906842624 bytes \\(error #853 at [0-9a-f]+\\)\n$");
-  EXPECT_EXIT(static_cast<void>(::operator new(Impossible, std::align_val_t{4096})),
+  EXPECT_EXIT(static_cast<void>(::operator new (Impossible, std::align_val_t{4096})),
               ::testing::ExitedWithCode(42), "error #853");
 }
 

@@ -13,8 +13,8 @@
 #include "word/matchsearch.h"
 #include "word/outputwriter.h"
 #include "word/rewrite.h"
-#include "word/steploop.h"
 #include "word/searchsettings.h"
+#include "word/steploop.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 #include "wordfixture.h"
@@ -30,8 +30,7 @@ class Interpreter : public Wordtest {
     word::Endsteploop();
     Wordtest::TearDown();
   }
-  std::string Run(const std::string& w, const std::vector<Rulespec>& rs,
-                  uint32_t blocksize = 16) {
+  std::string Run(const std::string& w, const std::vector<Rulespec>& rs, uint32_t blocksize = 16) {
     Setblocksize(blocksize);
     Loadword(w);
     Makerules(rs);
@@ -51,11 +50,11 @@ TEST_F(Interpreter, Examples) {
       {"hello", {{"l", "LL", true}}, "heLLlo"},
       {"abab", {{"ba", "ab", false}}, "aabb"},
       {"q", {{"", "xyz", true}}, "xyzq"},
-      {"q", {{"q", "", false}, {"", "xyz", true}}, "xyz"},      // the empty word
-      {"ab", {{"abc", "X", false}}, "ab"},                       // longer than the word
-      {"abc", {{"abc", "XY", false}}, "XY"},                     // the whole word
-      {"abc", {}, "abc"},                                        // no rule
-      {"ab", {{"zz", "", false}, {"", "", true}}, "ab"},         // L = R = 0
+      {"q", {{"q", "", false}, {"", "xyz", true}}, "xyz"},  // the empty word
+      {"ab", {{"abc", "X", false}}, "ab"},                  // longer than the word
+      {"abc", {{"abc", "XY", false}}, "XY"},                // the whole word
+      {"abc", {}, "abc"},                                   // no rule
+      {"ab", {{"zz", "", false}, {"", "", true}}, "ab"},    // L = R = 0
       // After a later rule applies, the first rule is tried again.
       {"ba", {{"ab", "X", true}, {"ba", "ab", false}}, "X"},
       // An earlier rule wins over one that occurs further left.
@@ -266,8 +265,14 @@ TEST_F(Interpreter, LongLeftSidesAgreeWithAStringModel) {
   const std::string never(70000, 'Z');
   const std::vector<std::vector<Rulespec>> sets = {
       {{"ba", "ab", false}, {never, "", false}},
-      {{"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
-       {"*1", "*", false}, {"*", "", false}, {"B", "1", false}, {never, "", false}},
+      {{"B1", "1B", false},
+       {"A1", "1BA", false},
+       {"A", "", false},
+       {"1*", "*A", false},
+       {"*1", "*", false},
+       {"*", "", false},
+       {"B", "1", false},
+       {never, "", false}},
       {{never, "", false}, {"|0", "0||", false}, {"1", "0|", false}, {"0", "", false}},
       {{"aab", "b", false}, {"b", "aaa", false}, {never + "b", "", true}, {"", "q", true}},
   };
@@ -318,18 +323,21 @@ TEST_F(Interpreter, LongLeftSidesAgreeWithAStringModel) {
 TEST_F(Interpreter, ManyRunsInOneProcessThroughTheResets) {
   testutil::Tempdir dir;
   std::string manysides;
-  for (int i = 0; i < 300; ++i) manysides += "(\"" + std::string(200, 'a') + std::to_string(i) + "\" => \"\")\n";
+  for (int i = 0; i < 300; ++i)
+    manysides += "(\"" + std::string(200, 'a') + std::to_string(i) + "\" => \"\")\n";
   manysides += "(\"ab\" => \"ba\")\n";
   const struct {
     std::string Word;
     std::string Rules;
     std::string Result;
   } runs[] = {
-      {"111*11", "(\"B1\" => \"1B\") (\"A1\" => \"1BA\") (\"A\" => \"\") (\"1*\" => \"*A\")"
-                 " (\"*1\" => \"*\") (\"*\" => \"\") (\"B\" => \"1\")",
+      {"111*11",
+       "(\"B1\" => \"1B\") (\"A1\" => \"1BA\") (\"A\" => \"\") (\"1*\" => \"*A\")"
+       " (\"*1\" => \"*\") (\"*\" => \"\") (\"B\" => \"1\")",
        "111111"},
       {"abab", manysides, "bbaa"},
-      {std::string(5000, 'x') + "ab", "(\"xa\" => \"ax\") (\"ab\" => \"c\")", std::string("a") + std::string(5000, 'x') + "b"},
+      {std::string(5000, 'x') + "ab", "(\"xa\" => \"ax\") (\"ab\" => \"c\")",
+       std::string("a") + std::string(5000, 'x') + "b"},
       {"abab", manysides, "bbaa"},
   };
   // The names live as long as the settings that point at them.

@@ -119,9 +119,7 @@ struct Reader {
             }
             break;
           }
-          default:
-            --At;
-            return Fail("bad escape");
+          default: --At; return Fail("bad escape");
         }
       } else if (!Utf8(cp)) {
         return false;

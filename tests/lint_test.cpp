@@ -50,7 +50,8 @@ TEST_F(Lint, IssueSyntaxCases) {
        "rules:1:15: error: expected `(`, `[` or a comment (`--` or `-/`) between rules\n"},
       {R"x(("a\"b" => "c"))x",
        std::string("rules:1:6: error: expected `\"`, `#` or `=>` after the string opened "
-                   "at 1:2") + Unterminated + "\n"},
+                   "at 1:2") +
+           Unterminated + "\n"},
       {R"x((P1 "a" => "b"))x",
        "rules:1:2: error: expected `$`, a priority (`p` and digits, lower case) or the "
        "left side (`\"` or `#`)\n"},
@@ -79,9 +80,11 @@ TEST_F(Lint, MissingQuoteNamesLineAndColumn) {
   ASSERT_EQ(text.find("no\""), 109u);  // offset 110 in tavri's message
   EXPECT_EQ(Lintoutput(text, {true, true, true, false}),
             std::string("rules:7:3: error: expected `\"`, `#` or `)` after the string opened "
-                        "at 6:11") + Unterminated + "\n"
-            "(\"no\" => \"nope\")\n"
-            "  ^\n");
+                        "at 6:11") +
+                Unterminated +
+                "\n"
+                "(\"no\" => \"nope\")\n"
+                "  ^\n");
   EXPECT_EQ(lint::Parsed.Stop.Position, 110u);
 }
 
@@ -104,15 +107,17 @@ TEST_F(Lint, IssueCheckAndWarningCases) {
 
 // Every parse error offset of the parser's own tests, as line:column.
 TEST_F(Lint, ParseErrorPlaces) {
-  const std::string header = "expected `$`, a priority (`p` and digits, lower case) or the "
-                             "left side (`\"` or `#`)";
+  const std::string header =
+      "expected `$`, a priority (`p` and digits, lower case) or the "
+      "left side (`\"` or `#`)";
   const std::string between = "expected `(`, `[` or a comment (`--` or `-/`) between rules";
   const std::string code = "character code after `#` expected";
-  const std::string right = "expected the right side (`\"` or `#`; an empty side is `\"\"`); "
-                            "only blanks may stand after `=>`";
+  const std::string right =
+      "expected the right side (`\"` or `#`; an empty side is `\"\"`); "
+      "only blanks may stand after `=>`";
   struct Errorcase {
     std::string Text;
-    uint64_t Offset;    // as the parser's tests have it
+    uint64_t Offset;  // as the parser's tests have it
     std::string Out;
   } cases[] = {
       {"x", 1, "rules:1:1: error: " + between + "\n"},
@@ -136,7 +141,8 @@ TEST_F(Lint, ParseErrorPlaces) {
       {"[(#97=>#98)](#99=>#100)", 12,
        "rules:1:1: warning: disabled rule spans more than one rule: it ends only at the `)` "
        "at 1:11 (a disabled rule ends at its first `)` outside quotes, not at `]`)\n"
-       "rules:1:12: error: " + between + "\n"},
+       "rules:1:12: error: " +
+           between + "\n"},
       // The same faults after other line ends.
       {"(#97=>#98)\r\n  ]", 15, "rules:2:3: error: " + between + "\n"},
       {"(#97=>#98)\r  ]", 14, "rules:2:3: error: " + between + "\n"},
@@ -224,12 +230,10 @@ TEST_F(Lint, EveryReachableErrorState) {
        "`=>`)"},
       {"(q\"a\"=>\"b\")", Parsestate::Ruleheader,
        "expected `$`, a priority (`p` and digits, lower case) or the left side (`\"` or `#`)"},
-      {"(p$\"a\"=>\"b\")", Parsestate::Priodigits,
-       "expected the digits of a priority after `p`"},
+      {"(p$\"a\"=>\"b\")", Parsestate::Priodigits, "expected the digits of a priority after `p`"},
       {"(\"a\" b", Parsestate::Leftcountitems, "expected `\"`, `#` or `=>`"},
       {"(\"a\"b", Parsestate::Leftcountitems,
-       std::string("expected `\"`, `#` or `=>` after the string opened at 1:2") +
-           Unterminated},
+       std::string("expected `\"`, `#` or `=>` after the string opened at 1:2") + Unterminated},
       {"(#97 =)", Parsestate::Leftcountarrow, "expected `=>`"},
       {"(#=>\"b\")", Parsestate::Leftcopycode, "character code after `#` expected"},
       {"(\"a\"=>-- c\n\"b\")", Parsestate::Rightstart,
@@ -237,8 +241,7 @@ TEST_F(Lint, EveryReachableErrorState) {
        "stand after `=>`"},
       {"(\"a\"=>\"b\" ]", Parsestate::Rightcountitems, "expected `\"`, `#` or `)`"},
       {"(\"a\"=>\"b\"c\")", Parsestate::Rightcountitems,
-       std::string("expected `\"`, `#` or `)` after the string opened at 1:7") +
-           Unterminated},
+       std::string("expected `\"`, `#` or `)` after the string opened at 1:7") + Unterminated},
       {"(\"a\"=>#)", Parsestate::Rightcopycode, "character code after `#` expected"},
   };
   for (const Row& r : rows) {
@@ -260,16 +263,17 @@ TEST_F(Lint, Checks) {
       {"(p5\"A\"=>\"B\")(p1\"\"=>\"D\")",
        "rules:1:1: warning: rule can never apply: the rule at 1:13, tried before it, has an "
        "empty left side\n"
-       "rules:1:13: " + lowest},
+       "rules:1:13: " +
+           lowest},
       {"(p5\"A\"=>\"B\")(p1$\"\"=>\"D\")",
        "rules:1:1: warning: rule can never apply: the rule at 1:13, tried before it, has an "
        "empty left side\n"},
       {"(\"\"=>\"B\")(p0\"C\"=>\"D\")",
        "rules:1:1: " + lowest +
-       "rules:1:10: error: more than one rule owns priority 0: this rule (given by its "
-       "header) and the rule at 1:1 (by default, as the first rule)\n"
-       "rules:1:10: warning: rule can never apply: the rule at 1:1, tried before it, has an "
-       "empty left side\n"},
+           "rules:1:10: error: more than one rule owns priority 0: this rule (given by its "
+           "header) and the rule at 1:1 (by default, as the first rule)\n"
+           "rules:1:10: warning: rule can never apply: the rule at 1:1, tried before it, has an "
+           "empty left side\n"},
       {"(p3\"a\"=>\"\")\n(p3\"b\"=>\"\")\n(p3\"c\"=>\"\")",
        "rules:2:1: error: more than one rule owns priority 3: this rule (given by its "
        "header) and the rule at 1:1 (given by its header)\n"
@@ -291,37 +295,41 @@ TEST_F(Lint, Checks) {
   });
   Lintoptions nosort;
   nosort.Issort = false;
-  Expectcases({
-      {"(p1\"a\"=>\"\")(p2\"b\"=>\"\")(p1\"c\"=>\"\")", ""},
-      {"(p2\"a\"=>\"\")(p2\"b\"=>\"\")",
-       "rules:1:12: error: more than one rule owns priority 2: this rule (given by its "
-       "header) and the rule at 1:1 (given by its header)\n"},
-      {"(p9\"A\"=>\"B\")(p1\"\"=>\"D\")",
-       "rules:1:13: warning: the run can never end: this rule, tried 2nd, has an empty left "
-       "side, so it applies to every word that the rule tried before it leaves, and neither "
-       "of the two terminates\n"},
-      {"(p1\"\"=>\"D\")(p9\"A\"=>\"B\")",
-       "rules:1:1: " + lowest +
-       "rules:1:12: warning: rule can never apply: the rule at 1:1, tried before it, has an "
-       "empty left side\n"},
-      {"(p2\"a\"=>\"\")(p1\"ba\"=>\"\")",
-       "rules:1:12: warning: rule can never apply: the left side of the rule at 1:1, tried "
-       "before it, occurs in its left side\n"},
-  }, nosort);
+  Expectcases(
+      {
+          {"(p1\"a\"=>\"\")(p2\"b\"=>\"\")(p1\"c\"=>\"\")", ""},
+          {"(p2\"a\"=>\"\")(p2\"b\"=>\"\")",
+           "rules:1:12: error: more than one rule owns priority 2: this rule (given by its "
+           "header) and the rule at 1:1 (given by its header)\n"},
+          {"(p9\"A\"=>\"B\")(p1\"\"=>\"D\")",
+           "rules:1:13: warning: the run can never end: this rule, tried 2nd, has an empty left "
+           "side, so it applies to every word that the rule tried before it leaves, and neither "
+           "of the two terminates\n"},
+          {"(p1\"\"=>\"D\")(p9\"A\"=>\"B\")", "rules:1:1: " + lowest +
+                                                  "rules:1:12: warning: rule can never apply: the "
+                                                  "rule at 1:1, tried before it, has an "
+                                                  "empty left side\n"},
+          {"(p2\"a\"=>\"\")(p1\"ba\"=>\"\")",
+           "rules:1:12: warning: rule can never apply: the left side of the rule at 1:1, tried "
+           "before it, occurs in its left side\n"},
+      },
+      nosort);
   Lintoptions nocheck;
   nocheck.Ischeck = false;
   // Without the check, the first rule's fault is the warning below.
   const std::string endless1st =
       "warning: the run can never end: this rule, tried 1st, has an empty left side, so it "
       "applies to every word, and it does not terminate\n";
-  Expectcases({
-      {"(p1 \"a\"=>\"X\")(\"b\"=>\"Y\")(p2 \"c\"=>\"Z\")", ""},
-      {"(\"\"=>\"a\")", "rules:1:1: " + endless1st},
-      {"(\"\"=>\"a\")(\"b\"=>\"\")",
-       "rules:1:1: " + endless1st +
-       "rules:1:10: warning: rule can never apply: the rule at 1:1, tried before it, has an "
-       "empty left side\n"},
-  }, nocheck);
+  Expectcases(
+      {
+          {"(p1 \"a\"=>\"X\")(\"b\"=>\"Y\")(p2 \"c\"=>\"Z\")", ""},
+          {"(\"\"=>\"a\")", "rules:1:1: " + endless1st},
+          {"(\"\"=>\"a\")(\"b\"=>\"\")", "rules:1:1: " + endless1st +
+                                             "rules:1:10: warning: rule can never apply: the rule "
+                                             "at 1:1, tried before it, has an "
+                                             "empty left side\n"},
+      },
+      nocheck);
 }
 
 TEST_F(Lint, Deadrules) {
@@ -345,8 +353,10 @@ TEST_F(Lint, Deadrules) {
        "rules:1:20: warning: rule can never apply: the left side of the rule at 1:1, tried "
        "before it, occurs in its left side\n"},
       {"($\"\"=>\"\")(\"a\"=>\"\")(\"a\"=>\"\")",
-       "rules:1:10: " + same + "1:1, tried before it, has an empty left side\n"
-       "rules:1:19: " + same + "1:1, tried before it, has an empty left side\n"},
+       "rules:1:10: " + same +
+           "1:1, tried before it, has an empty left side\n"
+           "rules:1:19: " +
+           same + "1:1, tried before it, has an empty left side\n"},
       // The sorted order counts: "ba" is tried first, and "a" does not hold it.
       {"(p2\"a\"=>\"\")(p1\"ba\"=>\"\")", ""},
       {"(\"ab\"=>\"\")(\"ba\"=>\"\")(\"aab\"=>\"\")(\"bba\"=>\"\")",
@@ -372,17 +382,18 @@ TEST_F(Lint, Endlessruns) {
       // One after it is never tried.
       {"(\"b\"=>\"c\")(\"\"=>\"x\")($\"a\"=>\"\")",
        "rules:1:11: " + never + "2nd" + one +
-       "rules:1:20: warning: rule can never apply: the rule at 1:11, tried before it, has an "
-       "empty left side\n"},
+           "rules:1:20: warning: rule can never apply: the rule at 1:11, tried before it, has an "
+           "empty left side\n"},
       {"(\"a\"=>\"b\")\n(\"b\"=>\"a\")\n(\"c\"=>\"\")\n(\"\"=>\"c\")",
        "rules:4:1: " + never +
-       "4th, has an empty left side, so it applies to every word that the 3 rules tried before "
-       "it leave, and neither it nor any of them terminates\n"},
+           "4th, has an empty left side, so it applies to every word that the 3 rules tried before "
+           "it leave, and neither it nor any of them terminates\n"},
       // The order in which the rules are tried counts, not the file's.
       {"(p3 $\"a\"=>\"\")(p1\"b\"=>\"c\")(p2\"\"=>\"x\")",
        "rules:1:1: warning: rule can never apply: the rule at 1:26, tried before it, has an "
        "empty left side\n"
-       "rules:1:26: " + never + "2nd" + one},
+       "rules:1:26: " +
+           never + "2nd" + one},
       {"(p1 $\"a\"=>\"\")(p3\"b\"=>\"c\")(p2\"\"=>\"x\")",
        "rules:1:14: warning: rule can never apply: the rule at 1:26, tried before it, has an "
        "empty left side\n"},
@@ -391,21 +402,24 @@ TEST_F(Lint, Endlessruns) {
   });
   Lintoptions nosort;
   nosort.Issort = false;
-  Expectcases({
-      {"(p3 $\"a\"=>\"\")(p1\"b\"=>\"c\")(p2\"\"=>\"x\")", ""},
-      {"(p1\"a\"=>\"b\")(p3\"b\"=>\"c\")(p2\"\"=>\"x\")",
-       "rules:1:25: " + never +
-       "3rd, has an empty left side, so it applies to every word that the 2 rules tried before "
-       "it leave, and neither it nor any of them terminates\n"},
-  }, nosort);
+  Expectcases(
+      {
+          {"(p3 $\"a\"=>\"\")(p1\"b\"=>\"c\")(p2\"\"=>\"x\")", ""},
+          {"(p1\"a\"=>\"b\")(p3\"b\"=>\"c\")(p2\"\"=>\"x\")",
+           "rules:1:25: " + never +
+               "3rd, has an empty left side, so it applies to every word that the 2 rules tried "
+               "before "
+               "it leave, and neither it nor any of them terminates\n"},
+      },
+      nosort);
 }
 
 TEST_F(Lint, EndlessrunCountsInEnglish) {
   struct Ordinalcase {
     int Place;
     const char* Text;
-  } cases[] = {{3, "3rd"},    {11, "11th"},   {12, "12th"},   {13, "13th"},  {21, "21st"},
-               {22, "22nd"},  {23, "23rd"},   {101, "101st"}, {111, "111th"}, {112, "112th"}};
+  } cases[] = {{3, "3rd"},   {11, "11th"}, {12, "12th"},   {13, "13th"},   {21, "21st"},
+               {22, "22nd"}, {23, "23rd"}, {101, "101st"}, {111, "111th"}, {112, "112th"}};
   for (const Ordinalcase& c : cases) {
     // Rules of distinct single bytes, none terminating, then the empty side.
     std::string text;
@@ -438,10 +452,12 @@ TEST_F(Lint, Textwarnings) {
       {"-//-(\"a\"=>\"b\")", ""},
       {"(\"a\"=>\"b\") -- note without a line end", ""},
       {"(\"a\"=>\"b\")-", ""},
-      {"[\"a\"=>\"b\"](\"c\"=>\"d\")", "rules:1:1: " + spans + "it ends only at the `)` at 1:20" + why},
+      {"[\"a\"=>\"b\"](\"c\"=>\"d\")",
+       "rules:1:1: " + spans + "it ends only at the `)` at 1:20" + why},
       {"(\"a\"=>\"b\")[ \"c\" => \"d\" ] (\"e\"=>\"f\"",
        "rules:1:11: " + spans + "it runs to the end of the text" + why},
-      {"[ \"a\" => \"b\" \"c\" => \"d\" )", "rules:1:1: " + spans + "it ends only at the `)` at 1:25" + why},
+      {"[ \"a\" => \"b\" \"c\" => \"d\" )",
+       "rules:1:1: " + spans + "it ends only at the `)` at 1:25" + why},
       {"[ \"(\" => \"x\" )", ""},
       {"[ \"a\" => \")\" never tried )", ""},
       {"[ unclosed, one arrow => ", ""},
@@ -450,7 +466,8 @@ TEST_F(Lint, Textwarnings) {
        "rules:1:2: warning: priority does not fit in 32 bits: it is taken modulo 2^32, as 0\n"},
       {"(p4294967295\"a\"=>\"\")", ""},
       {"(p0000000000004294967295\"a\"=>\"\")", ""},
-      {"(#256=>#0)", "rules:1:2: warning: character code above 255: it is taken modulo 256, as 0\n"},
+      {"(#256=>#0)",
+       "rules:1:2: warning: character code above 255: it is taken modulo 256, as 0\n"},
       {"(#97 #321=>#0)",
        "rules:1:6: warning: character code above 255: it is taken modulo 256, as 65\n"},
       {"(\"a\"=>#1000000000321)",
@@ -483,7 +500,8 @@ TEST_F(Lint, SwallowedRules) {
       {"(\"a\" -- x\r \"c\"\n=> \"b\")", "rules:1:6: " + comment + "1:10 to the LF at 2:5" + lost},
       {"(\"a\" -- x\r=> \"b\")\r",
        "rules:1:1: warning: rule not finished: the text ends before its `)`, and the rule is "
-       "left out\nrules:1:6: " + comment + "1:10 to the end of the text" + lost},
+       "left out\nrules:1:6: " +
+           comment + "1:10 to the end of the text" + lost},
       // Nothing but comments and blanks after the lone CR, or no lone CR.
       {"-- a\r  -- b\r \r\n(\"a\"=>\"b\")", ""},
       {"-- a\r\n(\"a\"=>\"b\")\r\n", ""},
@@ -505,9 +523,12 @@ TEST_F(Lint, SwallowedRules) {
 TEST_F(Lint, LineEnds) {
   const std::string tail = ", tried before it, has the same left side\n";
   Expectcases({
-      {"(\"a\"=>\"b\")\r\n(\"a\"=>\"c\")", "rules:2:1: warning: rule can never apply: the rule at 1:1" + tail},
-      {"(\"a\"=>\"b\")\r(\"a\"=>\"c\")", "rules:2:1: warning: rule can never apply: the rule at 1:1" + tail},
-      {"(\"a\"=>\"b\")\n\r(\"a\"=>\"c\")", "rules:3:1: warning: rule can never apply: the rule at 1:1" + tail},
+      {"(\"a\"=>\"b\")\r\n(\"a\"=>\"c\")",
+       "rules:2:1: warning: rule can never apply: the rule at 1:1" + tail},
+      {"(\"a\"=>\"b\")\r(\"a\"=>\"c\")",
+       "rules:2:1: warning: rule can never apply: the rule at 1:1" + tail},
+      {"(\"a\"=>\"b\")\n\r(\"a\"=>\"c\")",
+       "rules:3:1: warning: rule can never apply: the rule at 1:1" + tail},
       {"\r\r\n\n  (\"a\"=>\"b\") (\"a\"=>\"c\")",
        "rules:4:14: warning: rule can never apply: the rule at 4:3" + tail},
   });
@@ -520,25 +541,29 @@ TEST_F(Lint, SourceLineAndCaret) {
   // Tabs stay tabs, a character of several bytes takes one cell, the
   // source line ends before its CR LF.
   EXPECT_EQ(Lintoutput("\t(\"a\"=>\"b\")\t(\"a\"=>\"c\")\r\n", caret),
-            "rules:1:13: " + dead + "1:2, tried before it, has the same left side\n"
-            "\t(\"a\"=>\"b\")\t(\"a\"=>\"c\")\n"
-            "\t          \t^\n");
+            "rules:1:13: " + dead +
+                "1:2, tried before it, has the same left side\n"
+                "\t(\"a\"=>\"b\")\t(\"a\"=>\"c\")\n"
+                "\t          \t^\n");
   Lintoptions utf8 = caret;
   utf8.Isutf8 = true;
   EXPECT_EQ(Lintoutput("(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")", utf8),
-            "rules:1:12: " + dead + "1:1, tried before it, has the same left side\n"
-            "(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")\n"
-            "          ^\n");
+            "rules:1:12: " + dead +
+                "1:1, tried before it, has the same left side\n"
+                "(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")\n"
+                "          ^\n");
   // Without UTF-8 as text, and for bytes that are not UTF-8 or not
   // printable, codes: the caret counts their columns.
   EXPECT_EQ(Lintoutput("(\"\xc3\xa4\"=>\"b\")(\"\xc3\xa4\"=>\"c\")", caret),
-            "rules:1:12: " + dead + "1:1, tried before it, has the same left side\n"
-            "(\"#195#164\"=>\"b\")(\"#195#164\"=>\"c\")\n"
-            "                 ^\n");
+            "rules:1:12: " + dead +
+                "1:1, tried before it, has the same left side\n"
+                "(\"#195#164\"=>\"b\")(\"#195#164\"=>\"c\")\n"
+                "                 ^\n");
   EXPECT_EQ(Lintoutput("(\"\xff\x01\xce\"=>\"b\")(\"\xff\x01\xce\"=>\"c\")", utf8),
-            "rules:1:13: " + dead + "1:1, tried before it, has the same left side\n"
-            "(\"#255#1#206\"=>\"b\")(\"#255#1#206\"=>\"c\")\n"
-            "                   ^\n");
+            "rules:1:13: " + dead +
+                "1:1, tried before it, has the same left side\n"
+                "(\"#255#1#206\"=>\"b\")(\"#255#1#206\"=>\"c\")\n"
+                "                   ^\n");
   // The caret of a fault at a line end stands behind the line.
   EXPECT_EQ(Lintoutput("(#97=\r\n>#98)", caret),
             "rules:1:6: error: expected `=>`\n"
@@ -548,13 +573,14 @@ TEST_F(Lint, SourceLineAndCaret) {
   const std::string rule = "(\"a\"=>\"\")";
   const std::string pad(200, ' ');
   EXPECT_EQ(Lintoutput(rule + pad + rule + pad, caret),
-            "rules:1:210: " + dead + "1:1, tried before it, has the same left side\n"
-            "..." + std::string(80, ' ') + rule + std::string(71, ' ') + "...\n" +
-            std::string(83, ' ') + "^\n");
+            "rules:1:210: " + dead +
+                "1:1, tried before it, has the same left side\n"
+                "..." +
+                std::string(80, ' ') + rule + std::string(71, ' ') + "...\n" +
+                std::string(83, ' ') + "^\n");
   EXPECT_EQ(Lintoutput(rule + rule + pad, caret),
-            "rules:1:10: " + dead + "1:1, tried before it, has the same left side\n" +
-            rule + rule + std::string(142, ' ') + "...\n" +
-            std::string(9, ' ') + "^\n");
+            "rules:1:10: " + dead + "1:1, tried before it, has the same left side\n" + rule + rule +
+                std::string(142, ' ') + "...\n" + std::string(9, ' ') + "^\n");
 }
 
 TEST_F(Lint, Jsonlines) {
@@ -574,7 +600,7 @@ TEST_F(Lint, Places) {
   struct Row {
     uint64_t Ofs;
     uint64_t Line, Column;
-  } rows[] = {{0, 1, 1}, {2, 1, 3}, {3, 2, 1}, {5, 2, 3}, {6, 2, 4}, {7, 3, 1},
+  } rows[] = {{0, 1, 1}, {2, 1, 3},  {3, 2, 1},  {5, 2, 3},  {6, 2, 4},  {7, 3, 1},
               {9, 3, 3}, {10, 4, 1}, {11, 4, 2}, {12, 5, 1}, {13, 5, 2}, {14, 6, 1}};
   for (const Row& r : rows) {
     rules::Textplace p = lint::Placeof(r.Ofs);

@@ -66,8 +66,7 @@ int Compare(const std::string& text, const std::string& path, bool sort, bool ch
   o.Ischeck = check;
   std::string out = testutil::Lintoutput(text, o);
   const std::string what = testutil::Escape(text) + (sort ? "" : " -ns") + (check ? "" : " -nc");
-  EXPECT_TRUE(tavri.Status == 0 || tavri.Status == 16 || tavri.Status == 17 ||
-              tavri.Status == 18)
+  EXPECT_TRUE(tavri.Status == 0 || tavri.Status == 16 || tavri.Status == 17 || tavri.Status == 18)
       << tavri.Status << " for " << what;
   bool refused = tavri.Status == 16 || tavri.Status == 17 || tavri.Status == 18;
   EXPECT_EQ(lint::Haserror(), refused) << what << "\n" << out << tavri.Err;
@@ -84,24 +83,26 @@ int Compare(const std::string& text, const std::string& path, bool sort, bool ch
     EXPECT_EQ(errors, 1u) << what;
   } else if (tavri.Status == 17) {
     EXPECT_NE(out.find("the first rule to be tried has an empty left side"), std::string::npos)
-        << what << "\n" << out;
+        << what << "\n"
+        << out;
   } else if (tavri.Status == 18) {
     int64_t prio = Numberafter(tavri.Err, "owns priority ");
     EXPECT_NE(out.find("owns priority " + std::to_string(prio) + ":"), std::string::npos)
-        << what << "\n" << out;
+        << what << "\n"
+        << out;
   }
   return tavri.Status;
 }
 
 std::string Randomtext(std::mt19937& rng) {
-  const char* heads[] = {"", "", "", "p0 ", "p1 ", "p2", "$", "p1$ ", "p4294967295 ",
+  const char* heads[] = {"",       "",   "", "p0 ", "p1 ", "p2", "$", "p1$ ", "p4294967295 ",
                          "-- h\n", "p00"};
-  const char* lefts[] = {"\"\"", "\"\"", "\"a\"", "\"b\"", "\"ab\"", "\"ba\"", "#97",
-                         "\"a\" #98", "\"aab\"", "#0", "\"a\" -/c/- \"b\""};
+  const char* lefts[] = {"\"\"", "\"\"",      "\"a\"",   "\"b\"", "\"ab\"",           "\"ba\"",
+                         "#97",  "\"a\" #98", "\"aab\"", "#0",    "\"a\" -/c/- \"b\""};
   const char* rights[] = {"\"\"", "\"x\"", "#120", "\"a\" \"b\""};
   const char* gaps[] = {"", "\n", " ", "-- c\n", "-/ c /-", "\r\n", "[ \"a\" => \"z\" )", "\r"};
-  const char* edits[] = {"(", ")", "[", "]", "\"", "#", "$", "p", "P", "-", "/", "=", ">",
-                         "=>", " ", "\n", "0", "9", "x", "-/", "--", "\"a\"", "#1"};
+  const char* edits[] = {"(", ")",  "[", "]",  "\"", "#", "$", "p",  "P",  "-",     "/", "=",
+                         ">", "=>", " ", "\n", "0",  "9", "x", "-/", "--", "\"a\"", "#1"};
   std::string t;
   size_t rulecnt = rng() % 7;
   for (size_t k = 0; k < rulecnt; ++k) {
@@ -146,8 +147,8 @@ TEST_F(Lintcorpus, RandomTexts) {
   }
   // The corpus reaches every outcome often enough to mean something.
   for (int k = 0; k < 4; ++k) EXPECT_GE(seen[k], 40) << "outcome " << k;
-  std::printf("outcomes: %d clean, %d status 16, %d status 17, %d status 18\n", seen[0],
-              seen[1], seen[2], seen[3]);
+  std::printf("outcomes: %d clean, %d status 16, %d status 17, %d status 18\n", seen[0], seen[1],
+              seen[2], seen[3]);
 }
 
 TEST_F(Lintcorpus, ExamplesAreClean) {

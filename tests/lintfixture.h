@@ -14,8 +14,8 @@
 #include "lint/lintsettings.h"
 #include "lint/report.h"
 #include "rules/ruleparser.h"
-#include "text/wordtext.h"
 #include "testutil.h"
+#include "text/wordtext.h"
 
 namespace testutil {
 

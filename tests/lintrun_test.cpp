@@ -123,14 +123,14 @@ TEST_F(Lintrun, ExitStatus) {
 
 TEST_F(Lintrun, ExamplesAreClean) {
   std::vector<std::string> files;
-  for (const char* name : {"binary-increment", "binary-to-unary", "busy-beaver", "priorities",
-                           "shopping", "shopping-terminating", "sort-letters",
-                           "unary-addition", "unary-multiplication"}) {
+  for (const char* name :
+       {"binary-increment", "binary-to-unary", "busy-beaver", "priorities", "shopping",
+        "shopping-terminating", "sort-letters", "unary-addition", "unary-multiplication"}) {
     std::string d = std::string(TAVRI_EXAMPLES) + "/" + name;
     files.push_back(d + "/rules");
     // tavri runs each of them.
-    Runresult t = testutil::Runtavri(
-        {"-i", d + "/input", "-r", d + "/rules", "-o", F("out")}, Opt());
+    Runresult t = testutil::Runtavri({"-i", d + "/input", "-r", d + "/rules", "-o", F("out")},
+                                     Opt());
     EXPECT_EQ(t.Status, 0) << name;
   }
   Runresult r = Run(files);
@@ -144,8 +144,7 @@ TEST_F(Lintrun, RunThatCanNeverEnd) {
   Writefile(F("grows"), "(\"b\" => \"c\")\n(\"\" => \"x\")\n");
   Writefile(F("ends"), "($ \"b\" => \"c\")\n(\"\" => \"x\")\n");
   Writefile(F("order"), "(p2 \"\" => \"x\")\n(p1 \"b\" => \"c\")\n");
-  const std::string tried =
-      ":1: warning: the run can never end: this rule, tried ";
+  const std::string tried = ":1: warning: the run can never end: this rule, tried ";
   const std::string second =
       "2nd, has an empty left side, so it applies to every word that the rule tried before it "
       "leaves, and neither of the two terminates\n";
@@ -170,8 +169,8 @@ TEST_F(Lintrun, RunThatCanNeverEnd) {
        2},
       {{"--no-caret", "-ns", "-nc", "order"},
        "order:1" + tried + first +
-       "order:2:1: warning: rule can never apply: the rule at 1:1, tried before it, has an "
-       "empty left side\n",
+           "order:2:1: warning: rule can never apply: the rule at 1:1, tried before it, has an "
+           "empty left side\n",
        1},
   };
   for (const Case& c : cases) {
@@ -252,8 +251,7 @@ TEST_F(Lintrun, UnreadableFiles) {
 // The offset tavri names is the line and column the lint names.
 TEST_F(Lintrun, SameFaultAsTavri) {
   Writefile(F("input"), "x");
-  Writefile(F("rules"),
-            "(\"one\" => \"1\")\r\n(\"two\" => \"2)\r\n(\"three\" => \"3\")\r\n");
+  Writefile(F("rules"), "(\"one\" => \"1\")\r\n(\"two\" => \"2)\r\n(\"three\" => \"3\")\r\n");
   Runresult t = testutil::Runtavri({}, Opt());
   EXPECT_EQ(t.Status, 16);
   EXPECT_EQ(t.Err, "error parsing rules at offset 34, halting\n");  // the "t" of three
@@ -353,8 +351,9 @@ TEST_F(Lintrun, Utf8SourceLines) {
 // bytes shown where the caret points; a quotation mark other than the
 // straight double quote is named.
 TEST_F(Lintrun, ByteOrderMarkAndCurlyQuotes) {
-  const std::string expected = "expected `$`, a priority (`p` and digits, lower case) or the "
-                               "left side (`\"` or `#`)";
+  const std::string expected =
+      "expected `$`, a priority (`p` and digits, lower case) or the "
+      "left side (`\"` or `#`)";
   struct Case {
     std::string Text;
     std::string Out;
@@ -363,23 +362,34 @@ TEST_F(Lintrun, ByteOrderMarkAndCurlyQuotes) {
        "rules:1:1: error: the file begins with a UTF-8 byte order mark (the bytes #239 #187 "
        "#191, shown by most editors as nothing): tavri reads it as part of the text, not as a "
        "mark; save the file without it\n#239#187#191(\"a\" => \"b\")\n^\n"},
-      {"(\xe2\x80\x9c" "a\xe2\x80\x9d => \"b\")\n",
-       "rules:1:2: error: " + expected + " (found the left double quotation mark U+201C; the "
-       "rule format quotes with `\"`)\n(\xe2\x80\x9c" "a\xe2\x80\x9d => \"b\")\n ^\n"},
-      {"(\"a\" => \xe2\x80\x9d" "b\xe2\x80\x9d)",
+      {"(\xe2\x80\x9c"
+       "a\xe2\x80\x9d => \"b\")\n",
+       "rules:1:2: error: " + expected +
+           " (found the left double quotation mark U+201C; the "
+           "rule format quotes with `\"`)\n(\xe2\x80\x9c"
+           "a\xe2\x80\x9d => \"b\")\n ^\n"},
+      {"(\"a\" => \xe2\x80\x9d"
+       "b\xe2\x80\x9d)",
        "rules:1:9: error: expected the right side (`\"` or `#`; an empty side is `\"\"`); only "
        "blanks may stand after `=>` (found the right double quotation mark "
-       "U+201D; the rule format quotes with `\"`)\n(\"a\" => \xe2\x80\x9d" "b\xe2\x80\x9d)\n"
+       "U+201D; the rule format quotes with `\"`)\n(\"a\" => \xe2\x80\x9d"
+       "b\xe2\x80\x9d)\n"
        "        ^\n"},
-      {"(\xe2\x80\x98" "a\xe2\x80\x99 => \"b\")",
-       "rules:1:2: error: " + expected + " (found the left single quotation mark U+2018; the "
-       "rule format quotes with `\"`)\n(\xe2\x80\x98" "a\xe2\x80\x99 => \"b\")\n ^\n"},
-      {"(\xc2\xab" "a\xc2\xbb => \"b\")",
-       "rules:1:2: error: " + expected + " (found the left-pointing double angle quotation "
-       "mark U+00AB; the rule format quotes with `\"`)\n(\xc2\xab" "a\xc2\xbb => \"b\")\n ^\n"},
-      {"('a' => \"b\")",
-       "rules:1:2: error: " + expected + " (found a single quote `'`; the rule format quotes "
-       "with `\"`)\n('a' => \"b\")\n ^\n"},
+      {"(\xe2\x80\x98"
+       "a\xe2\x80\x99 => \"b\")",
+       "rules:1:2: error: " + expected +
+           " (found the left single quotation mark U+2018; the "
+           "rule format quotes with `\"`)\n(\xe2\x80\x98"
+           "a\xe2\x80\x99 => \"b\")\n ^\n"},
+      {"(\xc2\xab"
+       "a\xc2\xbb => \"b\")",
+       "rules:1:2: error: " + expected +
+           " (found the left-pointing double angle quotation "
+           "mark U+00AB; the rule format quotes with `\"`)\n(\xc2\xab"
+           "a\xc2\xbb => \"b\")\n ^\n"},
+      {"('a' => \"b\")", "rules:1:2: error: " + expected +
+                             " (found a single quote `'`; the rule format quotes "
+                             "with `\"`)\n('a' => \"b\")\n ^\n"},
   };
   for (const Case& c : cases) {
     Writefile(F("rules"), c.Text);
@@ -407,15 +417,15 @@ TEST_F(Lintrun, Screens) {
     EXPECT_EQ(r.Out, lint::Lintaboutscreen);
     EXPECT_EQ(r.Status, 0);
   }
-  EXPECT_EQ(std::string(lint::Linthelpscreen).rfind("tavri-lint [ options ] [ file ... ]", 0),
-            0u);
+  EXPECT_EQ(std::string(lint::Linthelpscreen).rfind("tavri-lint [ options ] [ file ... ]", 0), 0u);
 }
 
 TEST_F(Lintrun, Arguments) {
   for (const char* bad : {"-x", "-r", "--nosort", "-NS", "--json=1"}) {
     Runresult r = Run({bad, "missing"});
     EXPECT_EQ(r.Out, "");
-    EXPECT_EQ(r.Err, std::string("tavri-lint: unknown option `") + bad + "' (-h lists the options)\n");
+    EXPECT_EQ(r.Err,
+              std::string("tavri-lint: unknown option `") + bad + "' (-h lists the options)\n");
     EXPECT_EQ(r.Status, 2);
   }
   // After "--" every argument is a file.
@@ -433,7 +443,8 @@ TEST_F(Lintrun, ClosedStandardOutput) {
   Runoptions o = Opt();
   o.Stdout = testutil::Stdoutkind::Closed;
   Runresult r = Runlint({"warn", "clean"}, o);
-  const std::string head = "tavri-lint: error when writing to Output (Bad file descriptor) (error #466 at ";
+  const std::string head =
+      "tavri-lint: error when writing to Output (Bad file descriptor) (error #466 at ";
   EXPECT_EQ(r.Err.compare(0, head.size(), head), 0) << r.Err;
   EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1);  // one report, then the run ends
   EXPECT_EQ(r.Status, 2);
@@ -450,7 +461,7 @@ TEST_F(Lintrun, LargeFile) {
   std::string text = "-- generated\n";
   for (int i = 0; i < 20000; ++i) {
     text += "(\"k" + std::to_string(i) + "z\" => \"v\")";
-    if (i == 7000) text += " (\"k7000z\" => \"w\")";   // same left side
+    if (i == 7000) text += " (\"k7000z\" => \"w\")";     // same left side
     if (i == 12000) text += " (\"xk12000zx\" => \"\")";  // holds an earlier one
     if (i == 15000) text += " (p4294967296 \"q\" => \"\")";
     text += "\n";

@@ -147,9 +147,9 @@ std::vector<Rulespec> Eatthenturn() {
 
 TEST_F(Loopguard, StoredWordHashIsTheIndexHash) {
   Setblocksize(16);
-  for (const std::string& w : {std::string("a"), std::string("ab"), std::string("abc"),
-                               std::string("abcd"), std::string("abcde"), std::string(1000, 'q'),
-                               std::string("\x00\xff\x01", 3)}) {
+  for (const std::string& w :
+       {std::string("a"), std::string("ab"), std::string("abc"), std::string("abcd"),
+        std::string("abcde"), std::string(1000, 'q'), std::string("\x00\xff\x01", 3)}) {
     testutil::Resetall();
     Setblocksize(16);
     Loadword(w);
@@ -179,8 +179,13 @@ TEST_F(Loopguard, CycleCheckFindsTheFirstRepeat) {
       {"X" + std::string(6000, '|'), Eatthenturn(), 6027},
       // A counter that wraps: base 3, 7 digits, 2187 words in the loop.
       {"<0000000>",
-       {{"0C", "10", false}, {"1C", "20", false}, {"2C", "C0", false}, {"<C", "<0", false},
-        {"0>", "1>", false}, {"1>", "2>", false}, {"2>", "C>", false}},
+       {{"0C", "10", false},
+        {"1C", "20", false},
+        {"2C", "C0", false},
+        {"<C", "<0", false},
+        {"0>", "1>", false},
+        {"1>", "2>", false},
+        {"2>", "C>", false}},
        100000},
       // A growing word, and one that ends.
       {"a", {{"a", "aa", false}}, 3000},

@@ -148,18 +148,18 @@ TEST_F(Matchsearch, Edges) {
     std::string Left;
     size_t At;  // npos: no occurrence
   } cases[] = {
-      {"aaab", "aab", 1},                        // overlapping candidates
-      {"ab", "abc", std::string::npos},          // longer than the word
-      {"abc", "abc", 0},                         // the whole word
+      {"aaab", "aab", 1},                // overlapping candidates
+      {"ab", "abc", std::string::npos},  // longer than the word
+      {"abc", "abc", 0},                 // the whole word
       {"x", "x", 0},
-      {std::string(63, 'a') + "b", "ab", 62},    // the last start of a block
-      {std::string(64, 'a') + "b", "ab", 63},    // the first of the next
+      {std::string(63, 'a') + "b", "ab", 62},  // the last start of a block
+      {std::string(64, 'a') + "b", "ab", 63},  // the first of the next
       {std::string(127, 'a') + "b", "aab", 125},
       {std::string("ab\0", 3), std::string("\0\0", 2), std::string::npos},  // zeros behind
       {std::string("a\0", 2), std::string("\0", 1), 1},
       {std::string(70, '\0'), std::string(3, '\0'), 0},
       {std::string(200, 'q') + "a" + std::string(100, 'q'), "a", 200},
-      {"abcabd", "abd", 3},                      // first, middle and last fit at 0
+      {"abcabd", "abd", 3},  // first, middle and last fit at 0
       {"xyzxyzxy", "zxy", 2},
   };
   std::mt19937 rng(5);

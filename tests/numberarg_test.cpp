@@ -1,9 +1,9 @@
 // Counts given as arguments: decimal digits only, up to 2^64 - 1.
+#include "text/numberarg.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "text/numberarg.h"
 
 namespace {
 

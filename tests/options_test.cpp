@@ -1,3 +1,5 @@
+#include "driver/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
 #include "driver/options_internal.h"
 #include "driver/settings.h"
 #include "testutil.h"
@@ -21,27 +22,47 @@ TEST(Options, Convertnumber) {
     bool Ok;
     uint32_t Value;
   } cases[] = {
-      {"0", true, 0},          {"17", true, 17},
+      {"0", true, 0},
+      {"17", true, 17},
       {"4294967295", true, 4294967295u},
-      {"$ff", true, 255},      {"$FF", true, 255},
-      {"16#FF", true, 255},    {"16#ff", true, 255},
-      {"8#377", true, 255},    {"2#11111111", true, 255},
-      {"36#zz", true, 1295},   {"+255", true, 255},
-      {" 255", true, 255},     {"\t\n 255", true, 255},
-      {"-0", true, 0},         {"-1", true, 4294967295u},
-      {"4294967296", true, 0}, {"-$1", true, 4294967295u},
-      {"00016", true, 16},     {"+16#10", true, 16},
-      {"255 ", false, 0},      {"0x100", false, 0},
-      {"64k", false, 0},       {"1e3", false, 0},
-      {"16#", false, 0},       {"37#1", false, 0},
-      {"1#1", false, 0},       {"0#1", false, 0},
-      {"", false, 0},          {"   ", false, 0},
-      {"+", false, 0},         {"-", false, 0},
-      {"+ 1", false, 0},       {"$", false, 0},
-      {"$g", false, 0},        {"$ff#1", false, 0},
-      {"16#ff#1", false, 0},   {"8#8", false, 0},
-      {"\r255", false, 0},     {"#10", false, 0},
-      {"a", false, 0},         {"99999999999#1", false, 0},
+      {"$ff", true, 255},
+      {"$FF", true, 255},
+      {"16#FF", true, 255},
+      {"16#ff", true, 255},
+      {"8#377", true, 255},
+      {"2#11111111", true, 255},
+      {"36#zz", true, 1295},
+      {"+255", true, 255},
+      {" 255", true, 255},
+      {"\t\n 255", true, 255},
+      {"-0", true, 0},
+      {"-1", true, 4294967295u},
+      {"4294967296", true, 0},
+      {"-$1", true, 4294967295u},
+      {"00016", true, 16},
+      {"+16#10", true, 16},
+      {"255 ", false, 0},
+      {"0x100", false, 0},
+      {"64k", false, 0},
+      {"1e3", false, 0},
+      {"16#", false, 0},
+      {"37#1", false, 0},
+      {"1#1", false, 0},
+      {"0#1", false, 0},
+      {"", false, 0},
+      {"   ", false, 0},
+      {"+", false, 0},
+      {"-", false, 0},
+      {"+ 1", false, 0},
+      {"$", false, 0},
+      {"$g", false, 0},
+      {"$ff#1", false, 0},
+      {"16#ff#1", false, 0},
+      {"8#8", false, 0},
+      {"\r255", false, 0},
+      {"#10", false, 0},
+      {"a", false, 0},
+      {"99999999999#1", false, 0},
       {"255\n", false, 0},
   };
   for (const Case& c : cases) {
@@ -82,8 +103,8 @@ TEST(Options, DefaultsWithoutArguments) {
 }
 
 TEST(Options, ValuesAndSwitches) {
-  driver::Settingsrecord s = Evaluate({"--inputFile", "-o", "-o", "--help", "-r", "a",
-                                       "--rulesFile", "b", "-ns", "--noCheck"});
+  driver::Settingsrecord s = Evaluate(
+      {"--inputFile", "-o", "-o", "--help", "-r", "a", "--rulesFile", "b", "-ns", "--noCheck"});
   EXPECT_EQ(Str(s.Inputfilename), "-o");
   EXPECT_EQ(Str(s.Outputfilename), "--help");
   EXPECT_EQ(Str(s.Rulefilename), "b");  // the later option wins
@@ -106,11 +127,20 @@ TEST(Options, Buffersize) {
   struct Case {
     const char* Value;
     uint32_t Expected;
-  } cases[] = {{"0", 16},          {"15", 16},          {"16", 16},
-               {"17", 17},         {"4294967295", 4294967295u},
-               {"$ff", 255},       {"16#FF", 255},      {"8#377", 255},
-               {"+255", 255},      {" 255", 255},       {"-1", 4294967295u},
-               {"4294967296", 16}, {"4294967312", 16},  {"4294967313", 17}};
+  } cases[] = {{"0", 16},
+               {"15", 16},
+               {"16", 16},
+               {"17", 17},
+               {"4294967295", 4294967295u},
+               {"$ff", 255},
+               {"16#FF", 255},
+               {"8#377", 255},
+               {"+255", 255},
+               {" 255", 255},
+               {"-1", 4294967295u},
+               {"4294967296", 16},
+               {"4294967312", 16},
+               {"4294967313", 17}};
   for (const Case& c : cases) {
     EXPECT_EQ(Evaluate({"--bufferSize", c.Value}).Chbufelmnum, c.Expected) << c.Value;
   }

@@ -48,9 +48,8 @@ void Writemanyrules(const std::string& path, int cnt) {
 // Runs program with args under a limit of kilobytes of address space.
 testutil::Runresult Rununderlimit(const std::string& program, long kilobytes,
                                   const std::vector<std::string>& args, const std::string& dir) {
-  std::vector<std::string> shargs = {"-c", "ulimit -v " + std::to_string(kilobytes) +
-                                               " && exec \"$0\" \"$@\"",
-                                     program};
+  std::vector<std::string> shargs = {
+      "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" \"$@\"", program};
   shargs.insert(shargs.end(), args.begin(), args.end());
   testutil::Runoptions o = testutil::Runin(dir);
   o.Argv0 = "sh";

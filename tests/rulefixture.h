@@ -16,8 +16,7 @@ inline std::string Dumprules() {
   for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
     if (!out.empty()) out += "; ";
     out += std::to_string(r->Prio) + (r->Isterm ? " T \"" : " - \"") +
-           Escape(std::string(reinterpret_cast<const char*>(r->Leftptr), r->Leftlen)) +
-           "\"=>\"" +
+           Escape(std::string(reinterpret_cast<const char*>(r->Leftptr), r->Leftlen)) + "\"=>\"" +
            Escape(std::string(reinterpret_cast<const char*>(r->Rightptr), r->Rightlen)) + "\"";
   }
   return out;

@@ -14,7 +14,6 @@
 #include "rulefixture.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser.h"
-#include "rules/rulelist.h"
 
 namespace {
 
@@ -56,7 +55,8 @@ TEST_F(Ruleorder, SortIsStableAndUnsigned) {
   EXPECT_EQ(Order(), "y,z,x,");
   Runphase("(p1\"a\"=>\"\")(p2\"b\"=>\"\")(p4\"d\"=>\"\")(p3\"c\"=>\"\")", true, true);
   EXPECT_EQ(Order(), "a,b,c,d,");  // the last two exchanged
-  Runphase("(p9\"a\"=>\"\")(p8\"b\"=>\"\")(p7\"c\"=>\"\")(p6\"d\"=>\"\")(p5\"e\"=>\"\")", true, true);
+  Runphase("(p9\"a\"=>\"\")(p8\"b\"=>\"\")(p7\"c\"=>\"\")(p6\"d\"=>\"\")(p5\"e\"=>\"\")", true,
+           true);
   EXPECT_EQ(Order(), "e,d,c,b,a,");
   Runphase("(p1\"a\"=>\"\")(p2\"b\"=>\"\")(p1\"c\"=>\"\")", false, true);
   EXPECT_EQ(Order(), "a,b,c,");  // file order without sorting
@@ -113,8 +113,7 @@ std::vector<size_t> Sortedorder(const std::vector<uint32_t>& prios) {
   EXPECT_EQ(rules::Talruleptr, tail);
   EXPECT_EQ(tail->Nextptr, tail);  // the tail keeps its self-link
   std::vector<size_t> order;
-  for (rules::Rule* r = head->Nextptr; r != tail && order.size() <= made.size();
-       r = r->Nextptr) {
+  for (rules::Rule* r = head->Nextptr; r != tail && order.size() <= made.size(); r = r->Nextptr) {
     const size_t i = static_cast<size_t>(r->Textofs);
     EXPECT_TRUE(i < made.size() && made[i] == r);
     order.push_back(i);

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,8 +130,7 @@ TEST_F(Ruleparser, EveryCutOfAValidTextParses) {
       "-- header\n( p12 $ \"ab\" #10 -- x\n => #0 \"\" -/ y /- #255 )\n"
       "[ \")\" ) (\"\"=>\"z\") -//- (p4294967295 #97=>\"(\")";
   const std::string full = Parsedump(text);
-  ASSERT_EQ(full,
-            "12 T \"ab\\x0a\"=>\"\\x00\\xff\"; 13 - \"\"=>\"z\"; 4294967295 - \"a\"=>\"(\"");
+  ASSERT_EQ(full, "12 T \"ab\\x0a\"=>\"\\x00\\xff\"; 13 - \"\"=>\"z\"; 4294967295 - \"a\"=>\"(\"");
   // Every cut gives the rules completed before it, and no more.
   size_t last = 0;
   for (size_t cut = 0; cut <= text.size(); ++cut) {
@@ -147,8 +146,7 @@ TEST_F(Ruleparser, EveryCutOfAValidTextParses) {
 
 TEST_F(Ruleparser, SplicedBytesParseOrFail) {
   std::mt19937 rng(42);
-  const std::string base =
-      "(p1 \"ab\" #98 => \"c\" -- x\n)[ \")\" ](\"\"=>#0)-/ c /-($#255=>\"\")";
+  const std::string base = "(p1 \"ab\" #98 => \"c\" -- x\n)[ \")\" ](\"\"=>#0)-/ c /-($#255=>\"\")";
   const char interesting[] = "()[]\"#$p-/=> \n0123456789xP";
   for (int i = 0; i < 400; ++i) {
     std::string t = base;

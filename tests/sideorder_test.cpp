@@ -52,7 +52,8 @@ TEST(Sideorder, ManySidesAsAComparisonSortOrdersThem) {
     std::vector<std::string> sides;
     for (int i = 0; i < 20000; ++i) {
       std::string s(rng() % 13, 'a');
-      for (char& ch : s) ch = alphabet == 2 ? "\0a"[rng() % 2] : static_cast<char>(rng() % alphabet);
+      for (char& ch : s)
+        ch = alphabet == 2 ? "\0a"[rng() % 2] : static_cast<char>(rng() % alphabet);
       if (rng() % 3 == 0) s = std::string(8, '\0') + s;
       if (rng() % 5 == 0) s = std::string(9, 'q') + s;
       sides.push_back(s);
@@ -84,7 +85,8 @@ TEST(Sideorder, HeadsGiveOrderLengthAndBytes) {
       const std::string& side = sides[h.Id];
       ASSERT_EQ(h.Len, side.size());
       for (uint32_t d = 0; d < h.Len; ++d) {
-        ASSERT_EQ(rules::Sidebyte(refs.data(), h, d), static_cast<uint8_t>(side[d])) << "side " << h.Id << " byte " << d;
+        ASSERT_EQ(rules::Sidebyte(refs.data(), h, d), static_cast<uint8_t>(side[d]))
+            << "side " << h.Id << " byte " << d;
       }
     }
     std::free(heads);

@@ -1,6 +1,4 @@
 #include "word/steploop.h"
-#include "word/searchsettings.h"
-#include "word/word_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "checkedstep.h"
 #include "word/automaton.h"
 #include "word/matchsearch.h"
+#include "word/searchsettings.h"
 #include "word/walkmemory.h"
-#include "checkedstep.h"
+#include "word/word_testing.h"
 #include "wordfixture.h"
 
 namespace {
@@ -37,8 +37,8 @@ class Steploop : public Wordtest {
 
   // Runs both searches side by side for up to maxsteps steps; returns the
   // number of steps made, or -1 after a difference.
-  int Compare(const std::string& w, const std::vector<Rulespec>& rs, uint32_t bs,
-              int maxsteps, size_t maxlen) {
+  int Compare(const std::string& w, const std::vector<Rulespec>& rs, uint32_t bs, int maxsteps,
+              size_t maxlen) {
     Startloop(w, rs, bs);
     for (int step = 0; step < maxsteps; ++step) {
       const testutil::Stepcheck c = testutil::Checkedstep(step % 3 == 1);
@@ -63,8 +63,13 @@ const Smallcase Smallcases[] = {
     {"aaab", {{"aab", "X", true}}},
     {"abcabc", {{"bc", "", false}}},
     {"0000000A0000000",
-     {{"A0", "1B", false}, {"A1", "1H", true}, {"B0", "0C", false}, {"B1", "1B", false},
-      {"0C0", "C01", false}, {"1C0", "C11", false}, {"0C1", "A01", false},
+     {{"A0", "1B", false},
+      {"A1", "1H", true},
+      {"B0", "0C", false},
+      {"B1", "1B", false},
+      {"0C0", "C01", false},
+      {"1C0", "C11", false},
+      {"0C1", "A01", false},
       {"1C1", "A11", false}}},
     {"111*1111", testutil::Unarymultiplication()},
     {"xyz", {{"q", "r", false}, {"", "ab", true}}},
@@ -76,7 +81,8 @@ const Smallcase Smallcases[] = {
     // walk must not take itself to be past the rewritten text. (The long
     // rule makes the walk look for that point at all.)
     {"zA" + std::string(20, 'y'),
-     {{"x" + std::string(10, 'y'), "!", true}, {"Q" + std::string(70, 'z'), "", false},
+     {{"x" + std::string(10, 'y'), "!", true},
+      {"Q" + std::string(70, 'z'), "", false},
       {"zA", "zx", false}}},
     // After the first step, rule 0 is rewritten inside the walk at 0 and
     // then at 2, where its new a begins accc: the walk has to know that
@@ -205,11 +211,10 @@ TEST_F(Steploop, LargeAlphabetsAndLongSides) {
 
 // Ring sizes, checkpoint caps and column layouts for the long tests: a
 // small ring loses entries, a low cap thins the checkpoints out.
-const word::Stepsearchsettings Longsettings[] = {
-    {8, 16384, false, 0, 0},
-    {64, 4, true, 0, 0},
-    {1024, 16384, false, 0, 0},
-    {16, 16384, true, 3, 0}};
+const word::Stepsearchsettings Longsettings[] = {{8, 16384, false, 0, 0},
+                                                 {64, 4, true, 0, 0},
+                                                 {1024, 16384, false, 0, 0},
+                                                 {16, 16384, true, 3, 0}};
 
 // Words much longer than the ring: the walk has to go back to checkpoints
 // for what the ring has lost.
@@ -222,15 +227,12 @@ TEST_F(Steploop, WordsLongerThanTheRing) {
     for (int i = 0; i < 700; ++i) w += "ab"[rng() % 2];
     EXPECT_GE(Compare(w, {{"ba", "ab", false}}, 64, 1000000, 100000), 20000) << ring;
     std::string t = "<a" + std::string(400, '0') + "21>";
-    std::vector<Rulespec> tm = {{"a0", "0a", false}, {"a1", "1a", false}, {"a2", "2a", false},
-                                {"0a>", "b0>", false}, {"1a>", "b1>", false},
-                                {"2a>", "b2>", false}, {"0b1", "c00", false},
-                                {"0b2", "c01", false}, {"1b0", "b12", false},
-                                {"2b0", "b22", false}, {"0b0", "b02", false},
-                                {"<b0", "h<0", true}, {"1b1", "c10", false},
-                                {"2b1", "c20", false}, {"1b2", "c11", false},
-                                {"2b2", "c21", false}, {"0c", "c0", false},
-                                {"1c", "c1", false}, {"2c", "c2", false}, {"<c", "<a", false}};
+    std::vector<Rulespec> tm = {
+        {"a0", "0a", false},   {"a1", "1a", false},   {"a2", "2a", false},   {"0a>", "b0>", false},
+        {"1a>", "b1>", false}, {"2a>", "b2>", false}, {"0b1", "c00", false}, {"0b2", "c01", false},
+        {"1b0", "b12", false}, {"2b0", "b22", false}, {"0b0", "b02", false}, {"<b0", "h<0", true},
+        {"1b1", "c10", false}, {"2b1", "c20", false}, {"1b2", "c11", false}, {"2b2", "c21", false},
+        {"0c", "c0", false},   {"1c", "c1", false},   {"2c", "c2", false},   {"<c", "<a", false}};
     EXPECT_GE(Compare(t, tm, 16, 1000000, 100000), 5000) << ring;
   }
 }
@@ -249,8 +251,9 @@ TEST_F(Steploop, LongRunsAgreeWithAStringModel) {
     struct Case {
       std::string Word;
       const std::vector<Rulespec> Rules;
-    } cases[] = {{w, sort},
-                 {std::string(60, '1') + "*" + std::string(60, '1'), testutil::Unarymultiplication()}};
+    } cases[] = {
+        {w, sort},
+        {std::string(60, '1') + "*" + std::string(60, '1'), testutil::Unarymultiplication()}};
     for (const Case& c : cases) {
       Startloop(c.Word, c.Rules, 64);
       std::string model = c.Word;
@@ -293,8 +296,8 @@ TEST_F(Steploop, AnswersThatJumpAbout) {
       std::vector<Rulespec> rs;
       if (marker) rs.push_back({"xa", "ax", false});
       for (const std::string& t : tails) {
-        rs.push_back({std::string(len, 'a') + t, std::string(rng() % (2 * len + 2), 'a') + "x",
-                      false});
+        rs.push_back(
+            {std::string(len, 'a') + t, std::string(rng() % (2 * len + 2), 'a') + "x", false});
       }
       std::string w;
       for (int i = 0; i < 150; ++i) {
@@ -344,7 +347,10 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
   for (const auto& layout : layouts) {
     word::Stepsearch = layout.Settings;
     Startloop("x",
-              {{"ab", "X", false}, {"bc", "Y", false}, {"b", "Z", false}, {"\n", "", false},
+              {{"ab", "X", false},
+               {"bc", "Y", false},
+               {"b", "Z", false},
+               {"\n", "", false},
                {"", "", true}},
               16);
     EXPECT_EQ(word::Dumpautomaton(), layout.Dump)
@@ -362,14 +368,16 @@ TEST_F(Steploop, AutomatonOfASmallRuleSet) {
 // Reads text with the automaton from the start and checks that at every
 // byte the state reports what the left sides say: the lowest rule ending
 // there, its length, and the longest prefix of a side that ends there.
-testing::AssertionResult Walksasthesidessay(const std::vector<Rulespec>& rs, const std::string& text) {
+testing::AssertionResult Walksasthesidessay(const std::vector<Rulespec>& rs,
+                                            const std::string& text) {
   uint32_t row = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     row = word::Nextanystate(row, static_cast<uint8_t>(text[i]));
     uint32_t rep = word::None, len = 0, depth = 0;
     for (uint32_t id = 0; id < rs.size(); ++id) {
       const std::string& l = rs[id].Left;
-      if (rep == word::None && l.size() <= i + 1 && text.compare(i + 1 - l.size(), l.size(), l) == 0) {
+      if (rep == word::None && l.size() <= i + 1 &&
+          text.compare(i + 1 - l.size(), l.size(), l) == 0) {
         rep = id;
         len = static_cast<uint32_t>(l.size());
       }
@@ -443,8 +451,11 @@ TEST_F(Steploop, ManySidesSortedAsFewAre) {
 // made on the way, and the automaton is the same whichever order the
 // states were made in, or when the dump makes them all.
 TEST_F(Steploop, WalkMakesTheFailureChainItNeeds) {
-  const std::vector<Rulespec> rs = {
-      {"abcd", "", false}, {"bcd", "", false}, {"cd", "", false}, {"d", "", false}, {"bx", "", false}};
+  const std::vector<Rulespec> rs = {{"abcd", "", false},
+                                    {"bcd", "", false},
+                                    {"cd", "", false},
+                                    {"d", "", false},
+                                    {"bx", "", false}};
   const struct {
     const char* Words[3];
   } orders[] = {{{"abcd", "", ""}}, {{"d", "cd", "bcd"}}, {{"bx", "abcd", "bcd"}}, {{"", "", ""}}};

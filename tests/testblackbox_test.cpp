@@ -28,7 +28,9 @@ class Testrun : public ::testing::Test {
     return o;
   }
   std::string F(const std::string& name) const { return dir_.File(name); }
-  Runresult Run(const std::vector<std::string>& args) { return testutil::Runtavritest(args, Opt()); }
+  Runresult Run(const std::vector<std::string>& args) {
+    return testutil::Runtavritest(args, Opt());
+  }
   // Runs python3 on a script with the file as its argument; skips the test
   // where there is no python3.
   Runresult Python(const std::string& script, const std::string& file) {
@@ -82,7 +84,8 @@ TEST_F(Testrun, LongWordsAsWindows) {
   Runresult r = Run({"-c", "cases", "rules"});
   const std::string before(16, 'a'), after(15, 'a');
   EXPECT_EQ(r.Out, "cases:1: case 1: expected ..." + before + "[z]" + after + "..., got ..." +
-                       before + "[y]" + after + "... (first difference at position 100)\n"
+                       before + "[y]" + after +
+                       "... (first difference at position 100)\n"
                        "rules: 0 passed, 1 failed\n0 passed, 1 failed\n");
   EXPECT_EQ(r.Status, 1);
 }
@@ -99,19 +102,20 @@ TEST_F(Testrun, RunsThatDoNotEnd) {
             "(steps 5 \"abcdef\" => \"acdef\")\n"
             "(steps 5 \"abcdef\" => limit)\n");
   Runresult r = Run({"--max-length", "50", "-c", "cases", "loop", "grow"});
-  EXPECT_EQ(r.Out,
-            "cases:1: case 1: expected bb, stopped after 2 steps: the word after step 2 is the "
-            "word after step 0, the run never ends\n"
-            "cases:3: case 3: expected acdef, stopped after 2 steps: the word after step 2 is the "
-            "word after step 0, the run never ends\n"
-            "cases:4: case 4: expected the step limit, stopped after 2 steps: the word after step 2 "
-            "is the word after step 0, the run never ends\n"
-            "loop: 1 passed, 3 failed\n"
-            "cases:1: case 1: expected bb, stopped after 50 steps: the word grew past 50 "
-            "characters\n"
-            "cases:3: case 3: expected acdef, stopped after 5 steps: the step limit\n"
-            "grow: 2 passed, 2 failed\n"
-            "3 passed, 5 failed\n");
+  EXPECT_EQ(
+      r.Out,
+      "cases:1: case 1: expected bb, stopped after 2 steps: the word after step 2 is the "
+      "word after step 0, the run never ends\n"
+      "cases:3: case 3: expected acdef, stopped after 2 steps: the word after step 2 is the "
+      "word after step 0, the run never ends\n"
+      "cases:4: case 4: expected the step limit, stopped after 2 steps: the word after step 2 "
+      "is the word after step 0, the run never ends\n"
+      "loop: 1 passed, 3 failed\n"
+      "cases:1: case 1: expected bb, stopped after 50 steps: the word grew past 50 "
+      "characters\n"
+      "cases:3: case 3: expected acdef, stopped after 5 steps: the step limit\n"
+      "grow: 2 passed, 2 failed\n"
+      "3 passed, 5 failed\n");
   EXPECT_EQ(r.Status, 1);
   // -l applies where a case has no limit of its own.
   r = Run({"-l", "7", "-c", "cases", "grow"});
@@ -156,10 +160,10 @@ TEST_F(Testrun, UnusableRuleFileAmongGoodOnes) {
   Writefile(F("cases"), "(\"10\" => \"||\")\n");
   Runresult r = Run({"-c", "cases", "good", "bad", "clash", "missing", "good"});
   const std::string goodlines = "good: 1 passed, 0 failed\n";
-  EXPECT_EQ(r.Out.rfind(goodlines +
-                            "bad:1:13: error: expected `\"`, `#` or `)`\nbad: 0 passed, 1 failed\n",
-                        0),
-            0u)
+  EXPECT_EQ(
+      r.Out.rfind(
+          goodlines + "bad:1:13: error: expected `\"`, `#` or `)`\nbad: 0 passed, 1 failed\n", 0),
+      0u)
       << r.Out;
   EXPECT_NE(r.Out.find("clash:2:1: error: more than one rule owns priority 1"), std::string::npos)
       << r.Out;
@@ -168,8 +172,9 @@ TEST_F(Testrun, UnusableRuleFileAmongGoodOnes) {
                        "directory) (error #442 at "),
             std::string::npos)
       << r.Out;
-  EXPECT_NE(r.Out.find("missing: 0 passed, 1 failed\ngood: 1 passed, 0 failed\n2 passed, 3 failed\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.Out.find("missing: 0 passed, 1 failed\ngood: 1 passed, 0 failed\n2 passed, 3 failed\n"),
+      std::string::npos)
       << r.Out;
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Status, 2);
@@ -358,7 +363,8 @@ TEST_F(Testrun, JunitReadsWithRightCounts) {
   if (py[0] == '\0') GTEST_SKIP() << "python3 is not installed";
   Writefile(F("rules"), Binarytounary);
   Writefile(F("bad"), "x");
-  Writefile(F("cases"), "(name \"<one> & 'two'\" \"1\" => \"|\")\n(\"11\" => \"|\")\n(\"0\" => \"\")");
+  Writefile(F("cases"),
+            "(name \"<one> & 'two'\" \"1\" => \"|\")\n(\"11\" => \"|\")\n(\"0\" => \"\")");
   Runresult r = Run({"--junit", "report.xml", "-c", "cases", "rules", "bad"});
   EXPECT_EQ(r.Status, 2);
   Runresult p = Python(Junitcheck, F("report.xml"));
@@ -402,12 +408,13 @@ TEST_F(Testrun, ReadmeSession) {
     EXPECT_NE(readme.find(part), std::string::npos) << part;
   }
   Writefile(F("cases"), Readmecases);
-  for (const char* who : {"ada", "ben", "cy"}) std::filesystem::create_directories(F("submissions/") + who);
+  for (const char* who : {"ada", "ben", "cy"})
+    std::filesystem::create_directories(F("submissions/") + who);
   Writefile(F("submissions/ada/rules"), Readmeada);
   Writefile(F("submissions/ben/rules"), Readmeben);
   Writefile(F("submissions/cy/rules"), Readmecy);
-  Runresult r = Run({"-c", "cases", "submissions/ada/rules", "submissions/ben/rules",
-                     "submissions/cy/rules"});
+  Runresult r = Run(
+      {"-c", "cases", "submissions/ada/rules", "submissions/ben/rules", "submissions/cy/rules"});
   EXPECT_EQ(r.Out, Readmereport);
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Status, 1);

@@ -1,6 +1,7 @@
 #include "testutil.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -13,8 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 #include "driver/driver_testing.h"
 #include "jsoncheck.h"
@@ -97,7 +96,10 @@ Runresult Runprogram(const std::string& path, const std::vector<std::string>& ar
   size_t inpos = 0;
   int infd = inpipe[1];
   if (infd >= 0) ::fcntl(infd, F_SETFL, O_NONBLOCK);
-  if (infd >= 0 && opt.Stdindata.empty()) { ::close(infd); infd = -1; }
+  if (infd >= 0 && opt.Stdindata.empty()) {
+    ::close(infd);
+    infd = -1;
+  }
   int outfd = outpipe[0], errfd = errpipe[0];
   ::signal(SIGPIPE, SIG_IGN);
   while (outfd >= 0 || errfd >= 0) {
@@ -112,7 +114,10 @@ Runresult Runprogram(const std::string& path, const std::vector<std::string>& ar
       if (p[i].fd == infd) {
         ssize_t w = ::write(infd, opt.Stdindata.data() + inpos, opt.Stdindata.size() - inpos);
         if (w > 0) inpos += static_cast<size_t>(w);
-        if (w < 0 || inpos == opt.Stdindata.size()) { ::close(infd); infd = -1; }
+        if (w < 0 || inpos == opt.Stdindata.size()) {
+          ::close(infd);
+          infd = -1;
+        }
         continue;
       }
       char buf[65536];

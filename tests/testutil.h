@@ -29,20 +29,20 @@ enum class Stdoutkind { Pipe, Closed };
 enum class Stderrkind { Pipe, Closed };
 
 struct Runoptions {
-  std::string Dir;                // working directory of the run
+  std::string Dir;  // working directory of the run
   Stdinkind Stdin = Stdinkind::Devnull;
-  std::string Stdindata;          // for File and Pipe
+  std::string Stdindata;  // for File and Pipe
   Stdoutkind Stdout = Stdoutkind::Pipe;
   Stderrkind Stderr = Stderrkind::Pipe;
-  std::string Argv0 = "tavri";    // the invocation name
-  std::string Locale = "C";       // LC_ALL of the run (LANG and LC_CTYPE unset)
+  std::string Argv0 = "tavri";  // the invocation name
+  std::string Locale = "C";     // LC_ALL of the run (LANG and LC_CTYPE unset)
 };
 
 struct Runresult {
-  int Status;        // exit status, or 128 + signal
-  std::string Out;   // standard output
-  std::string Err;   // standard error
-  long Maxrsskb;     // peak resident memory of the run
+  int Status;       // exit status, or 128 + signal
+  std::string Out;  // standard output
+  std::string Err;  // standard error
+  long Maxrsskb;    // peak resident memory of the run
 };
 
 // Options for a run in directory dir, everything else at its default.

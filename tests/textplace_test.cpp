@@ -1,12 +1,13 @@
 // Places in a text: LF, CR LF and a lone CR each end a line, the places
 // of many offsets found at once are those found one by one, and the
 // programs name the same places.
+#include "rules/textplace.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "rules/textplace.h"
 #include "testutil.h"
 
 namespace {
@@ -33,10 +34,10 @@ const Placecase Placecases[] = {
     {"ab\r(x)\r\r  (y)\r", 3, 2, 1},
     {"ab\r(x)\r\r  (y)\r", 10, 4, 3},
     {"ab\r(x)\r\r  (y)\r", 14, 5, 1},
-    {"a\rb\nc\r\nd\n\re", 2, 2, 1},   // every kind in one text
+    {"a\rb\nc\r\nd\n\re", 2, 2, 1},  // every kind in one text
     {"a\rb\nc\r\nd\n\re", 4, 3, 1},
     {"a\rb\nc\r\nd\n\re", 7, 4, 1},
-    {"a\rb\nc\r\nd\n\re", 9, 5, 1},   // LF then CR: two line ends
+    {"a\rb\nc\r\nd\n\re", 9, 5, 1},  // LF then CR: two line ends
     {"a\rb\nc\r\nd\n\re", 10, 6, 1},
     {"\n\r\n\r", 4, 4, 1},
     {"", 0, 1, 1},
@@ -67,7 +68,8 @@ TEST(Textplace, ManyAtOnceAreOneByOne) {
       rules::Findplaces(U(text), text.size(), offsets->data(), offsets->size(), places.data());
       for (size_t i = 0; i < offsets->size(); ++i) {
         const rules::Textplace want = rules::Placeat(U(text), text.size(), (*offsets)[i]);
-        EXPECT_EQ(places[i].Line, want.Line) << testing::PrintToString(text) << " at " << (*offsets)[i];
+        EXPECT_EQ(places[i].Line, want.Line)
+            << testing::PrintToString(text) << " at " << (*offsets)[i];
         EXPECT_EQ(places[i].Column, want.Column)
             << testing::PrintToString(text) << " at " << (*offsets)[i];
       }
@@ -94,15 +96,15 @@ TEST(Textplace, LintAndTraceAgree) {
                                 indent + "(\"ab\" => \"c\")" + eol;
       testutil::Writefile(dir.File("rules3"), rules);
       const uint64_t line = eol == "\r\n\r" ? 5 : 3;
-      const std::string place =
-          std::to_string(line) + ":" + std::to_string(std::string(indent).size() + 1);
+      const std::string place = std::to_string(line) + ":" +
+                                std::to_string(std::string(indent).size() + 1);
       const std::string what = std::string(e.Name) + " with indent " + testutil::Escape(indent);
       testutil::Runoptions opt = testutil::Runin(dir.Path());
       testutil::Runresult lint = testutil::Runlint({"--no-caret", "rules3"}, opt);
       EXPECT_EQ(lint.Out.rfind("rules3:" + place + ": warning: rule can never apply", 0), 0u)
           << what << ": " << lint.Out;
-      testutil::Runresult trace =
-          testutil::Runtavritrace({"-s", "-w", "ab", "-r", "rules3", "-o", "-"}, opt);
+      testutil::Runresult trace = testutil::Runtavritrace(
+          {"-s", "-w", "ab", "-r", "rules3", "-o", "-"}, opt);
       EXPECT_EQ(trace.Status, 0) << what;
       EXPECT_NE(trace.Err.find("\nrule at " + place + " (p2 \"ab\" => \"c\"): 0\n"),
                 std::string::npos)

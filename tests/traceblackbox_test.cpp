@@ -209,8 +209,9 @@ TEST_F(Tracebox, Utf8AsText) {
   }
   // JSON writes bytes by its own rule, whatever the option says.
   Runresult r = Run({"--json", "-t", "--utf8", "-o", "out"});
-  EXPECT_EQ(Lines(r.Err).at(0), "{\"step\":0,\"length\":6,\"from\":0,"
-                                "\"word\":\"\\u00ce\\u00b1\\u00ce\\u00b2\\u00ff\\u00ce\"}");
+  EXPECT_EQ(Lines(r.Err).at(0),
+            "{\"step\":0,\"length\":6,\"from\":0,"
+            "\"word\":\"\\u00ce\\u00b1\\u00ce\\u00b2\\u00ff\\u00ce\"}");
 }
 
 TEST_F(Tracebox, JsonWindowIsTheTextWindow) {
@@ -255,8 +256,8 @@ TEST_F(Tracebox, StatsCountsAddUpToTheSteps) {
   const std::pair<const char*, size_t> examples[] = {
       {"unary-multiplication", 7}, {"binary-to-unary", 3}, {"busy-beaver", 8}, {"shopping", 6}};
   for (const auto& [name, rulecnt] : examples) {
-    const std::vector<std::string> files = {"-i", ex + "/" + name + "/input", "-r",
-                                            ex + "/" + name + "/rules", "-o", "out"};
+    const std::vector<std::string> files = {
+        "-i", ex + "/" + name + "/input", "-r", ex + "/" + name + "/rules", "-o", "out"};
     std::vector<std::string> args = files;
     args.insert(args.end(), {"-s", "-t"});
     Runresult r = Run(args);
@@ -376,8 +377,8 @@ TEST_F(Tracebox, MaxLengthStopsARunThatNeverEnds) {
   // No rule terminates and the empty left side always applies: the word
   // grows by one character a step, without end. After step s it has s + 5.
   const std::string rules = "(\"b\" => \"c\") (\"\" => \"x\")";
-  for (auto watch : std::vector<std::vector<std::string>>{
-           {}, {"-s"}, {"-t"}, {"--loops"}, {"-t", "--loops"}}) {
+  for (auto watch :
+       std::vector<std::vector<std::string>>{{}, {"-s"}, {"-t"}, {"--loops"}, {"-t", "--loops"}}) {
     std::string what;
     for (const std::string& a : watch) what += a + " ";
     Runresult r = Runon("abcdef", rules, Concat({"--max-length", "10"}, watch));
@@ -423,7 +424,11 @@ TEST_F(Tracebox, MaxLengthBesideTheOtherEnds) {
   } cases[] = {
       // The step limit first, the length limit first, and both at one step:
       // the length limit is named.
-      {"a", "(\"a\" => \"aa\")", {"-l", "3", "--max-length", "10"}, 3, "aaaa",
+      {"a",
+       "(\"a\" => \"aa\")",
+       {"-l", "3", "--max-length", "10"},
+       3,
+       "aaaa",
        "stopped after 3 steps: the step limit"},
       {"a", "(\"a\" => \"aa\")", {"-l", "5", "--max-length", "3"}, 5, "aaaa", Lengthline(3, 4)},
       {"a", "(\"a\" => \"aa\")", {"-l", "3", "--max-length", "3"}, 5, "aaaa", Lengthline(3, 4)},
@@ -436,8 +441,13 @@ TEST_F(Tracebox, MaxLengthBesideTheOtherEnds) {
       {"aaaa", "(\"aa\" => \"b\") (\"b\" => \"cc\")", {"--max-length", "4"}, 0, "cccc", ""},
       // Too long once: 0 is a limit too.
       {"a", "(\"a\" => \"\") (\"\" => \"a\")", {"--max-length", "0"}, 5, "a", Lengthline(0, 1)},
-      {"a", "(\"a\" => \"\") (\"\" => \"a\")", {"--max-length", "1", "-l", "7"}, 3, "",
-       "stopped after 7 steps: the step limit", true},
+      {"a",
+       "(\"a\" => \"\") (\"\" => \"a\")",
+       {"--max-length", "1", "-l", "7"},
+       3,
+       "",
+       "stopped after 7 steps: the step limit",
+       true},
   };
   for (const Case& c : cases) {
     for (const char* watch : {"", "-s", "-t", "--loops"}) {
@@ -515,8 +525,8 @@ TEST_F(Tracebox, MaxLengthAgreesWithAModel) {
       if (isterm[k]) break;
     }
     for (const char* watch : {"", "-s", "-t"}) {
-      std::vector<std::string> args = {"--max-length", std::to_string(most), "-l",
-                                       std::to_string(limit), "-o", "out"};
+      std::vector<std::string> args = {
+          "--max-length", std::to_string(most), "-l", std::to_string(limit), "-o", "out"};
       if (*watch != '\0') args.push_back(watch);
       Runresult r = Run(args);
       ASSERT_EQ(r.Status, status) << what << " " << watch;
@@ -629,8 +639,14 @@ TEST_F(Tracebox, LoopsAgreeWithAModel) {
       // Sorting first, then a swap back and forth.
       {"bababababaq", {{"ba", "ab"}, {"q", "r"}, {"r", "q"}}},
       // A counter that wraps: base 3, 4 digits, 81 words in the cycle.
-      {"<0000>", {{"0C", "10"}, {"1C", "20"}, {"2C", "C0"}, {"<C", "<0"},
-                  {"0>", "1>"}, {"1>", "2>"}, {"2>", "C>"}}},
+      {"<0000>",
+       {{"0C", "10"},
+        {"1C", "20"},
+        {"2C", "C0"},
+        {"<C", "<0"},
+        {"0>", "1>"},
+        {"1>", "2>"},
+        {"2>", "C>"}}},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
        {{"aaa", "b"}, {"bb", "aaaaaa"}}},
   };
@@ -883,7 +899,8 @@ TEST_F(Tracebox, WithoutWatchingItIsTavri) {
 
 // The word of a trace line, read back: codes to bytes, marks dropped.
 std::string Tracedword(const std::string& line) {
-  const size_t at = line.find(": ", line.find(" pos ") != std::string::npos ? line.find(" pos ") : 0);
+  const size_t at = line.find(": ",
+                              line.find(" pos ") != std::string::npos ? line.find(" pos ") : 0);
   std::string out;
   for (size_t i = at + 2; i < line.size();) {
     if (line[i] == '[' || line[i] == ']') {
@@ -981,8 +998,7 @@ TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
         last = "stopped after " + std::to_string(made.size()) +
                (made.size() == 1 ? " step" : " steps") + ": the word after step " +
                std::to_string(made.size()) + " is the word after step " +
-               std::to_string(it->second) +
-               ", the run never ends";
+               std::to_string(it->second) + ", the run never ends";
         break;
       }
       seen[next] = made.size();
@@ -1005,7 +1021,8 @@ TEST_F(Tracebox, RandomRunsAgreeWithAModel) {
                                std::to_string(made[i].first) + " ";
       ASSERT_EQ(line.rfind(head, 0), 0u) << what << "\n" << line;
       ASSERT_NE(line.find(") pos " + std::to_string(made[i].second) + ": "), std::string::npos)
-          << what << "\n" << line;
+          << what << "\n"
+          << line;
       ASSERT_EQ(Tracedword(line), words[i + 1]) << what << "\n" << line;
     }
     if (status == 4) {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "rulefixture.h"
-#include "testutil.h"
 #include "rules/rulelist.h"
+#include "testutil.h"
 #include "text/jsontext.h"
-#include "trace/ruletext.h"
 #include "text/textbuf.h"
 #include "text/wordtext.h"
+#include "trace/ruletext.h"
 
 namespace {
 
@@ -55,8 +55,12 @@ TEST(Tracetext, Bytes) {
       {"hello, world", "hello, world"},
       {std::string("a\0b", 3), "a#0b"},
       {"\x01", "#1"},
-      {"\x01" "0", "#1#48"},          // a digit after a code is a code
-      {"\x01" "09a1", "#1#48#57a1"},  // up to the first byte that is no digit
+      {"\x01"
+       "0",
+       "#1#48"},  // a digit after a code is a code
+      {"\x01"
+       "09a1",
+       "#1#48#57a1"},  // up to the first byte that is no digit
       {"#1", "#35#49"},
       {"[x]", "#91x#93"},
       {" ~\x7f\x80\xff\n", " ~#127#128#255#10"},
@@ -77,14 +81,17 @@ TEST(Tracetext, Utf8AsText) {
     std::string Text;
   } cases[] = {
       {"\xce\xb1\xce\xb2", "\xce\xb1\xce\xb2"},
-      {"\x01\xce\xb1" "0", "#1\xce\xb1" "0"},  // a digit after text is text
+      {"\x01\xce\xb1"
+       "0",
+       "#1\xce\xb1"
+       "0"},  // a digit after text is text
       {"\xe2\x82\xac\xf0\x9f\x98\x80", "\xe2\x82\xac\xf0\x9f\x98\x80"},
-      {"\xce", "#206"},                      // cut short
+      {"\xce", "#206"},  // cut short
       {"\xce\xb1\xce", "\xce\xb1#206"},
-      {"\xb1", "#177"},                      // a continuation byte alone
-      {"\xc0\x80", "#192#128"},               // overlong
-      {"\xe0\x9f\xbf", "#224#159#191"},        // overlong
-      {"\xed\xa0\x80", "#237#160#128"},        // a surrogate
+      {"\xb1", "#177"},                          // a continuation byte alone
+      {"\xc0\x80", "#192#128"},                  // overlong
+      {"\xe0\x9f\xbf", "#224#159#191"},          // overlong
+      {"\xed\xa0\x80", "#237#160#128"},          // a surrogate
       {"\xf4\x90\x80\x80", "#244#144#128#128"},  // above U+10FFFF
       {"\xf5\x80\x80\x80", "#245#128#128#128"},
       {"\xff\xfe", "#255#254"},
@@ -234,7 +241,7 @@ TEST(Tracetext, JsonStrings) {
       {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
       {"\x80\xab\xff", "\"\\u0080\\u00ab\\u00ff\""},
       {"\xce\xb1\xe2\x82\xac", "\"\\u00ce\\u00b1\\u00e2\\u0082\\u00ac\""},  // UTF-8 too
-      {"a\xe2\x82", "\"a\\u00e2\\u0082\""},  // and what is not UTF-8
+      {"a\xe2\x82", "\"a\\u00e2\\u0082\""},                                 // and what is not UTF-8
       {"", "\"\""},
   };
   for (const Case& c : cases) {
@@ -245,7 +252,8 @@ TEST(Tracetext, JsonStrings) {
   }
 }
 
-rules::Rule Makerule(uint32_t prio, bool isterm, const std::string& left, const std::string& right) {
+rules::Rule Makerule(uint32_t prio, bool isterm, const std::string& left,
+                     const std::string& right) {
   rules::Rule r{};
   r.Prio = prio;
   r.Isterm = isterm;
@@ -274,7 +282,10 @@ TEST(Tracetext, Rules) {
       {0, false, "", "", "(p0 \"\" => \"\")"},
       {4294967295u, false, "a\"b", "#[]-", "(p4294967295 \"a\" #34 \"b\" => \"#[]-\")"},
       {1, false, "\r\n", std::string("x\0", 2), "(p1 #13 #10 => \"x\" #0)"},
-      {2, true, "\xff" "a\x01", " ", "(p2 $ #255 \"a\" #1 => \" \")"},
+      {2, true,
+       "\xff"
+       "a\x01",
+       " ", "(p2 $ #255 \"a\" #1 => \" \")"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Ruletext(Makerule(c.Prio, c.Isterm, c.Left, c.Right)), c.Text);

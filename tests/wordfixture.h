@@ -4,7 +4,6 @@
 #define TAVRI_TESTS_WORDFIXTURE_H_
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <unistd.h>
 
@@ -70,9 +69,8 @@ class Wordtest : public ::testing::Test {
   // low cap keeps thinning the checkpoints out, few dense states leave the
   // others sparse.
   static void Varysearch(uint32_t round) {
-    word::Stepsearch = {round % 2 ? 8u : 1024u, round % 3 == 0 ? 4u : 16384u,
-                               round % 5 < 2, round % 7 < 2 ? 1u + round % 4 : 0u,
-                               word::Stepsearchdefaults.Cheapbuild};
+    word::Stepsearch = {round % 2 ? 8u : 1024u, round % 3 == 0 ? 4u : 16384u, round % 5 < 2,
+                        round % 7 < 2 ? 1u + round % 4 : 0u, word::Stepsearchdefaults.Cheapbuild};
   }
 
   void Setblocksize(uint32_t n) { driver::Settings.Chbufelmnum = n; }

@@ -71,7 +71,8 @@ class Wordindex : public testutil::Wordtest {
 
 std::string Randomtext(std::mt19937_64& rng, size_t n, int alphabet) {
   std::string s;
-  for (size_t i = 0; i < n; ++i) s += static_cast<char>(alphabet == 256 ? rng() % 256 : 'a' + rng() % alphabet);
+  for (size_t i = 0; i < n; ++i)
+    s += static_cast<char>(alphabet == 256 ? rng() % 256 : 'a' + rng() % alphabet);
   return s;
 }
 
@@ -84,7 +85,8 @@ TEST_F(Wordindex, HashOfPartsPutTogether) {
   const std::string ab = a + b;
   const uint64_t ha = trace::Hashbytes(pa8, a.size(), pa);
   const uint64_t hb = trace::Hashbytes(pb8, b.size(), pb);
-  const uint64_t hab = trace::Hashbytes(reinterpret_cast<const uint8_t*>(ab.data()), ab.size(), pab);
+  const uint64_t hab = trace::Hashbytes(reinterpret_cast<const uint8_t*>(ab.data()), ab.size(),
+                                        pab);
   EXPECT_EQ(trace::Addmod(trace::Mulmod(ha, pb), hb), hab);
   EXPECT_EQ(trace::Mulmod(pa, pb), pab);
   // The empty word, a zero byte and two zero bytes all differ.
@@ -141,8 +143,8 @@ TEST_F(Wordindex, RandomRewritesAgainstAString) {
     size_t Start;
     int Alphabet;
     uint64_t Maxleft, Maxright;
-  } mixes[] = {{0, 2, 3, 3}, {40, 3, 5, 5}, {2000, 2, 2, 2}, {3000, 256, 300, 300},
-               {500, 4, 200, 20}, {100, 4, 10, 150}};
+  } mixes[] = {{0, 2, 3, 3},          {40, 3, 5, 5},     {2000, 2, 2, 2},
+               {3000, 256, 300, 300}, {500, 4, 200, 20}, {100, 4, 10, 150}};
   std::mt19937_64 rng(12345);
   for (const Mix& mix : mixes) {
     testutil::Resetall();
@@ -160,8 +162,8 @@ TEST_F(Wordindex, RandomRewritesAgainstAString) {
       if (model.size() > 8000) rlen = 0;
       Rewrite(model, pos, len, Randomtext(rng, rlen, mix.Alphabet));
       if (step % 50 == 0 || model.size() < 200) {
-        Expectmodel(model, rng, "step " + std::to_string(step) + " of mix " +
-                                    std::to_string(mix.Start));
+        Expectmodel(model, rng,
+                    "step " + std::to_string(step) + " of mix " + std::to_string(mix.Start));
       } else {
         ASSERT_EQ(trace::Indexedhash(), Modelhash(model)) << step;
       }
@@ -222,8 +224,13 @@ TEST_F(Wordindex, FollowsTheInterpreter) {
       {std::string(300, 'b') + std::string(300, 'a'), {{"ba", "ab", false}}},
       {"1111111111", {{"|0", "0||", false}, {"1", "0|", false}, {"0", "", false}}},
       {std::string(40, '1') + "*" + std::string(40, '1'),
-       {{"B1", "1B", false}, {"A1", "1BA", false}, {"A", "", false}, {"1*", "*A", false},
-        {"*1", "*", false}, {"*", "", false}, {"B", "1", false}}},
+       {{"B1", "1B", false},
+        {"A1", "1BA", false},
+        {"A", "", false},
+        {"1*", "*A", false},
+        {"*1", "*", false},
+        {"*", "", false},
+        {"B", "1", false}}},
       {"abc", {{"c", "", false}, {"b", "", false}, {"a", "", false}, {"", "xyz", true}}},
       {std::string(500, 'q'), {{"qqq", "", false}, {"", "Q", true}}},
   };
@@ -244,7 +251,8 @@ TEST_F(Wordindex, FollowsTheInterpreter) {
       ASSERT_TRUE(word::Laststep(r));
       trace::Repairwordindex(r.Pos, r.Rule);
       model = Dumpword();
-      if (step % 97 == 0 || ended) Expectmodel(model, rng, c.Word + " step " + std::to_string(step));
+      if (step % 97 == 0 || ended)
+        Expectmodel(model, rng, c.Word + " step " + std::to_string(step));
     }
     Expectmodel(Dumpword(), rng, c.Word + " at the end");
     word::Endsteploop();

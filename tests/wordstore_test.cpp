@@ -1,9 +1,10 @@
+#include "word/wordstore.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "word/inputloader.h"
-#include "word/wordstore.h"
 #include "wordfixture.h"
 
 namespace {

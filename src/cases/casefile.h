@@ -25,20 +25,20 @@ enum class Expectkind : uint8_t {
 };
 
 struct Case {
-  uint64_t Line;      // line of its "(" (from 1)
-  uint64_t Ordinal;   // its number in its file, from 1
+  uint64_t Line;     // line of its "(" (from 1)
+  uint64_t Ordinal;  // its number in its file, from 1
   bool Isnamed;
-  std::string Name;   // bytes of its name; its number when not named
-  std::string Word;   // the word at the start
+  std::string Name;  // bytes of its name; its number when not named
+  std::string Word;  // the word at the start
   Expectkind Kind;
   std::string Expected;  // for Expectkind::Word
-  bool Haslimit;      // a step limit of its own
+  bool Haslimit;         // a step limit of its own
   uint64_t Limit;
 };
 
 struct Caseerror {
-  uint64_t Ofs;       // the byte at fault, from 0; the size for the end
-  std::string Text;   // places in it are written LINE:COLUMN
+  uint64_t Ofs;      // the byte at fault, from 0; the size for the end
+  std::string Text;  // places in it are written LINE:COLUMN
 };
 
 // Parses size bytes of cases text, appending its cases to out. Returns

@@ -33,7 +33,8 @@ bool Rununguarded(uint64_t n, uint64_t steplimit, uint64_t lengthlimit, Runoutco
   uint64_t most = steplimit < Unguardedsteps ? steplimit : Unguardedsteps;
   // No step of it may take the word past the length limit.
   if (n > lengthlimit) return false;
-  if (Mostgrowth > 0 && (lengthlimit - n) / Mostgrowth < most) most = (lengthlimit - n) / Mostgrowth;
+  if (Mostgrowth > 0 && (lengthlimit - n) / Mostgrowth < most)
+    most = (lengthlimit - n) / Mostgrowth;
   word::Beginsteps();
   bool ended = false;
   const uint64_t made = word::Makesteps(most, ended);

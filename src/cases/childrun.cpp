@@ -9,12 +9,12 @@
 #include "cases/caserun.h"
 #include "cases/testsettings.h"
 #include "cases/wordwindow.h"
+#include "driver/growarray.h"
 #include "driver/settings.h"
 #include "lint/diaglist.h"
 #include "lint/filecheck.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
-#include "driver/growarray.h"
 
 namespace cases {
 
@@ -69,9 +69,8 @@ void Runchild(const Job& job, size_t first, int fd) {
   for (size_t i = first; i < job.Cases.size(); ++i) {
     const Case& c = *job.Cases[i].Item;
     const uint64_t limit = c.Haslimit ? c.Limit : Testsettings.Steplimit;
-    const Runoutcome o =
-        Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()), c.Word.size(), limit,
-                Testsettings.Lengthlimit);
+    const Runoutcome o = Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()), c.Word.size(),
+                                 limit, Testsettings.Lengthlimit);
     Outcomekind kind = Outcomekind::Ended;
     if (o.End == Runend::Limit) kind = Outcomekind::Limit;
     if (o.End == Runend::Length) kind = Outcomekind::Length;
@@ -90,7 +89,8 @@ void Runchild(const Job& job, size_t first, int fd) {
       }
       if (!ispass) exptext = Windowtext(e, elen, diff, kind == Outcomekind::Ended);
     } else {
-      ispass = c.Kind == Expectkind::Limit ? kind == Outcomekind::Limit : kind != Outcomekind::Ended;
+      ispass = c.Kind == Expectkind::Limit ? kind == Outcomekind::Limit
+                                           : kind != Outcomekind::Ended;
       if (!ispass && kind == Outcomekind::Ended) {
         Copyfinalword(got, o.Length);
         gottext = Windowtext(got.Ptr, got.Cnt, 0, false);
@@ -118,12 +118,8 @@ bool Takerecord(Job& job, const char* line, size_t len, bool& isstarted, bool& i
   if (len < 2 || line[0] != '\2') return false;
   const std::string body(line + 2, len - 2);
   switch (line[1]) {
-    case 'S':
-      isstarted = true;
-      return true;
-    case 'D':
-      isdone = true;
-      return true;
+    case 'S': isstarted = true; return true;
+    case 'D': isdone = true; return true;
     case 'E':
       job.Isunusable = true;
       job.Ruleerror = body;
@@ -149,8 +145,7 @@ bool Takerecord(Job& job, const char* line, size_t len, bool& isstarted, bool& i
       lastcase = v[0];
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

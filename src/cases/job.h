@@ -25,7 +25,7 @@ enum class Outcomekind : uint8_t {
   Limit,
   Length,
   Loop,
-  Crash,   // the child process ended during it
+  Crash,  // the child process ended during it
 };
 
 struct Caseresult {
@@ -33,11 +33,11 @@ struct Caseresult {
   bool Ispass;
   uint64_t Steps;
   uint64_t Loopfrom;
-  uint64_t Limit;     // the limit that applied (steps or length)
-  uint64_t Diffpos;   // first differing position, for a wrong word
+  uint64_t Limit;            // the limit that applied (steps or length)
+  uint64_t Diffpos;          // first differing position, for a wrong word
   std::string Expectedtext;  // windows of the words around Diffpos
   std::string Gottext;
-  std::string Crashtext;     // what the child said or how it ended
+  std::string Crashtext;  // what the child said or how it ended
 };
 
 struct Job {

@@ -19,9 +19,9 @@ namespace {
 // A child at work on a job.
 struct Worker {
   size_t Jobno;
-  size_t First;      // the first case it was given
+  size_t First;  // the first case it was given
   pid_t Pid;
-  int Fd;            // the read end of its pipe
+  int Fd;               // the read end of its pipe
   std::string Pending;  // bytes read after the last line feed
   std::string Said;     // its lines that are no records
   bool Isstarted;
@@ -89,7 +89,8 @@ std::string Endtext(int status) {
     return "the process was ended by signal " + std::to_string(sig) +
            (name != nullptr ? std::string(" (") + name + ")" : std::string());
   }
-  if (WIFEXITED(status)) return "the process ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFEXITED(status))
+    return "the process ended with status " + std::to_string(WEXITSTATUS(status));
   return "the process ended";
 }
 
@@ -124,7 +125,8 @@ size_t Finish(std::vector<Job>& jobs, Worker& w, int status) {
 
 void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& job)) {
   for (Job& j : jobs) {
-    j.Results.assign(j.Cases.size(), Caseresult{Outcomekind::Notrun, false, 0, 0, 0, 0, {}, {}, {}});
+    j.Results.assign(j.Cases.size(),
+                     Caseresult{Outcomekind::Notrun, false, 0, 0, 0, 0, {}, {}, {}});
     j.Isunusable = false;
   }
   std::vector<Worker> busy;

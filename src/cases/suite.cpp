@@ -48,8 +48,8 @@ const std::vector<Case>& Readcasefile(const std::string& name) {
   const auto* t = reinterpret_cast<const uint8_t*>(text.data());
   if (!Parsecases(t, text.size(), Casetables.back(), err)) {
     const rules::Textplace p = rules::Placeat(t, text.size(), err.Ofs);
-    const std::string line = name + ":" + std::to_string(p.Line) + ":" +
-                             std::to_string(p.Column) + ": error: " + err.Text;
+    const std::string line = name + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) +
+                             ": error: " + err.Text;
     driver::Haltwithmessage(line.c_str(), 2);
   }
   return Casetables.back();

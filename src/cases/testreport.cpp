@@ -85,17 +85,14 @@ std::string Gotpart(const Case& c, const Caseresult& r) {
       }
       return "got " + Wordshown(r.Gottext) + " after " + std::to_string(r.Steps) +
              (r.Steps == 1 ? " step" : " steps");
-    case Outcomekind::Limit:
-      return after + "the step limit";
+    case Outcomekind::Limit: return after + "the step limit";
     case Outcomekind::Length:
       return after + "the word grew past " + std::to_string(r.Limit) + " characters";
     case Outcomekind::Loop:
-      return after + "the word after step " + std::to_string(r.Steps) +
-             " is the word after step " + std::to_string(r.Loopfrom) + ", the run never ends";
-    case Outcomekind::Crash:
-      return "the run failed: " + r.Crashtext;
-    case Outcomekind::Notrun:
-      break;
+      return after + "the word after step " + std::to_string(r.Steps) + " is the word after step " +
+             std::to_string(r.Loopfrom) + ", the run never ends";
+    case Outcomekind::Crash: return "the run failed: " + r.Crashtext;
+    case Outcomekind::Notrun: break;
   }
   return "not run";
 }
@@ -153,29 +150,26 @@ void Addjunit(const Job& job) {
       continue;
     }
     const bool iserror = job.Isunusable || r.Kind == Outcomekind::Crash;
-    const std::string msg =
-        Printable(job.Isunusable ? job.Ruleerror : Caseline(job, i));
+    const std::string msg = Printable(job.Isunusable ? job.Ruleerror : Caseline(job, i));
     body += ">\n      <";
     body += iserror ? "error" : "failure";
     body += " message=\"" + Xml(msg) + "\"/>\n    </testcase>\n";
     ++(iserror ? errors : failures);
   }
-  Junitsuites += "  <testsuite name=\"" + suite + "\" tests=\"" +
-                 std::to_string(job.Cases.size()) + "\" failures=\"" +
-                 std::to_string(failures) + "\" errors=\"" + std::to_string(errors) +
-                 "\" skipped=\"0\">\n" + body + "  </testsuite>\n";
+  Junitsuites += "  <testsuite name=\"" + suite + "\" tests=\"" + std::to_string(job.Cases.size()) +
+                 "\" failures=\"" + std::to_string(failures) + "\" errors=\"" +
+                 std::to_string(errors) + "\" skipped=\"0\">\n" + body + "  </testsuite>\n";
   Junittests += job.Cases.size();
   Junitfailures += failures;
   Juniterrors += errors;
 }
 
 bool Writejunit(const char* name) {
-  const std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<testsuites name=\"tavri-test\" tests=\"" +
-                          std::to_string(Junittests) + "\" failures=\"" +
-                          std::to_string(Junitfailures) + "\" errors=\"" +
-                          std::to_string(Juniterrors) + "\">\n" + Junitsuites +
-                          "</testsuites>\n";
+  const std::string doc =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<testsuites name=\"tavri-test\" tests=\"" +
+      std::to_string(Junittests) + "\" failures=\"" + std::to_string(Junitfailures) +
+      "\" errors=\"" + std::to_string(Juniterrors) + "\">\n" + Junitsuites + "</testsuites>\n";
   const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   size_t done = 0;
@@ -226,8 +220,8 @@ void Reportjob(const Job& job) {
              ",\"passed\":" + (r.Ispass ? "true" : "false") + ",\"expect\":\"" +
              Expectname(c.Kind) + "\"";
       if (c.Kind == Expectkind::Word) out += ",\"expected\":" + Json(c.Expected);
-      out += std::string(",\"end\":\"") + Endname(r.Kind) + "\",\"steps\":" +
-             std::to_string(r.Steps);
+      out += std::string(",\"end\":\"") + Endname(r.Kind) +
+             "\",\"steps\":" + std::to_string(r.Steps);
       if (!r.Ispass) out += ",\"message\":" + Json(Caseline(job, i));
       out += "}\n";
     }

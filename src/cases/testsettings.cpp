@@ -38,19 +38,20 @@ const char Testhelpscreen[] =
     "file that cannot be used, or a bad argument\n";
 
 const char Testaboutscreen[] =
-    "tavri-test " TAVRI_VERSION " - checks rule files of tavri against tables of cases\n"
+    "tavri-test " TAVRI_VERSION
+    " - checks rule files of tavri against tables of cases\n"
     "\n"
-    "  runs every case with the core of tavri " TAVRI_VERSION " under a step limit, a\n"
+    "  runs every case with the core of tavri " TAVRI_VERSION
+    " under a step limit, a\n"
     "  length limit and a loop guard, each rule file in a process of its own\n";
 
 namespace {
 
 void Fail(const char* a, const char* b, const char* c) {
-  const driver::Bytestring items[] = {
-      {driver::Invocationname, std::strlen(driver::Invocationname)},
-      {a, std::strlen(a)},
-      {b, std::strlen(b)},
-      {c, std::strlen(c)}};
+  const driver::Bytestring items[] = {{driver::Invocationname, std::strlen(driver::Invocationname)},
+                                      {a, std::strlen(a)},
+                                      {b, std::strlen(b)},
+                                      {c, std::strlen(c)}};
   driver::Haltwithmessage(items, 4, 2);
 }
 

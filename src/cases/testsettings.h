@@ -10,12 +10,12 @@
 namespace cases {
 
 struct Testsettingsrecord {
-  uint64_t Steplimit;    // -l
-  uint64_t Lengthlimit;  // --max-length
-  bool Isverbose;        // -v: a line for every case
-  bool Isjson;           // --json
-  const char* Junitfile;  // --junit FILE, null for none
-  uint64_t Jobcnt;       // -j: children at once
+  uint64_t Steplimit;                  // -l
+  uint64_t Lengthlimit;                // --max-length
+  bool Isverbose;                      // -v: a line for every case
+  bool Isjson;                         // --json
+  const char* Junitfile;               // --junit FILE, null for none
+  uint64_t Jobcnt;                     // -j: children at once
   std::vector<const char*> Casefiles;  // -c, in order
   std::vector<const char*> Targets;    // rule files, or folders without -c
 };

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 
 #include "driver/driver_testing.h"
@@ -37,15 +37,15 @@ void Appendmessage(const char* text) { Appendmessage(text, std::strlen(text)); }
 const char* Errortext(int32_t num) {
   switch (num) {
     case Erropendirectory: return "cannot open directory `%'";
-    case Errclose:         return "error while closing %";
-    case Erropenread:      return "cannot open % for reading";
-    case Erropenwrite:     return "cannot open % for writing";
-    case Errgetsize:       return "cannot get the size of %";
-    case Errread:          return "error when reading from %";
-    case Errwrite:         return "error when writing to %";
-    case Errwritepart:     return "cannot write all the data to %";
-    case Erroutofheap:     return "out of heap when allocating % bytes";
-    default:               return "run-time error %";
+    case Errclose: return "error while closing %";
+    case Erropenread: return "cannot open % for reading";
+    case Erropenwrite: return "cannot open % for writing";
+    case Errgetsize: return "cannot get the size of %";
+    case Errread: return "error when reading from %";
+    case Errwrite: return "error when writing to %";
+    case Errwritepart: return "cannot write all the data to %";
+    case Erroutofheap: return "out of heap when allocating % bytes";
+    default: return "run-time error %";
   }
 }
 
@@ -151,11 +151,10 @@ void Runerror(int32_t num, Callsite loc) {
   InOutResCErrorString = nullptr;
 
   files::Closeallfiles();
-  struct iovec iov[4] = {
-      {const_cast<char*>(Invocationname), std::strlen(Invocationname)},
-      {const_cast<char*>(": "), 2},
-      {ErrorMessageString, Errormessagelen},
-      {const_cast<char*>("\n"), 1}};
+  struct iovec iov[4] = {{const_cast<char*>(Invocationname), std::strlen(Invocationname)},
+                         {const_cast<char*>(": "), 2},
+                         {ErrorMessageString, Errormessagelen},
+                         {const_cast<char*>("\n"), 1}};
   files::Writeallbytes(2, iov, 4, {nullptr, 0, false});  // nowhere to report
   if (Runerrorhook != nullptr) Runerrorhook();
   Endprocess(Runerrorstatus);
@@ -176,8 +175,7 @@ void Halt(int32_t status) {
   Endprocess(status);
 }
 
-void Haltwithmessage(const Bytestring* items, size_t itemcnt, int32_t status,
-                     Callsite loc) {
+void Haltwithmessage(const Bytestring* items, size_t itemcnt, int32_t status, Callsite loc) {
   constexpr size_t Maxitems = 8;
   struct iovec iov[Maxitems + 1];
   int cnt = 0;

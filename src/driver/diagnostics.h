@@ -18,8 +18,7 @@ struct Callsite {
 };
 
 // Used as a default argument, gives the site of the call that omits it.
-constexpr Callsite Here(const char* file = __builtin_FILE(),
-                        uint32_t line = __builtin_LINE()) {
+constexpr Callsite Here(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE()) {
   return {file, line};
 }
 
@@ -42,7 +41,7 @@ constexpr int Runerrorstatus = 42;
 struct Iodetail {
   const char* Ptr;  // null when there is no detail
   size_t Len;
-  bool Isfile;      // wrap the text as file `...'
+  bool Isfile;  // wrap the text as file `...'
 };
 
 // The pending result of the last file or stream operation: 0 when nothing
@@ -57,8 +56,7 @@ void Setinoutres(int32_t num, Iodetail detail, int syserr);
 
 // The test that follows every file or stream operation: a pending failure
 // becomes the run-time error report, located at the caller.
-inline void Checkinoutres(
-    Callsite loc = Here());
+inline void Checkinoutres(Callsite loc = Here());
 
 // Makes the run-time error report for failure num with the pending detail
 // and reason, and ends the process with exit status 42.
@@ -73,8 +71,7 @@ extern void (*Runerrorhook)();
 
 // The out-of-memory failure: report 853 with the requested size. It ends
 // the process with Runerrorstatus also where Runerrorhook is set.
-[[noreturn]] void Reportoutofheap(
-    uint64_t size, Callsite loc = Here());
+[[noreturn]] void Reportoutofheap(uint64_t size, Callsite loc = Here());
 
 // Closes every data file still open, ignoring failures, and ends the process
 // with the given status. Writes nothing.
@@ -82,17 +79,13 @@ extern void (*Runerrorhook)();
 
 // The program's own fatal message: the items and a line feed in one write to
 // standard error, then Halt(status). A failed write is a run-time error.
-[[noreturn]] void Haltwithmessage(
-    const Bytestring* items, size_t itemcnt, int32_t status,
-    Callsite loc = Here());
-[[noreturn]] void Haltwithmessage(
-    const char* text, int32_t status,
-    Callsite loc = Here());
+[[noreturn]] void Haltwithmessage(const Bytestring* items, size_t itemcnt, int32_t status,
+                                  Callsite loc = Here());
+[[noreturn]] void Haltwithmessage(const char* text, int32_t status, Callsite loc = Here());
 
 // Writes a screen to standard output in one request. A failed write is a
 // run-time error on "Output".
-void Writescreen(const char* text, size_t len,
-                 Callsite loc = Here());
+void Writescreen(const char* text, size_t len, Callsite loc = Here());
 
 // The normal end: closes what is open, exit status 0.
 [[noreturn]] void Normalend();

@@ -1,10 +1,10 @@
 #include "driver/heap.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-
-#include <sys/mman.h>
 
 #include "driver/diagnostics.h"
 
@@ -82,9 +82,7 @@ void* operator new[](size_t size) { return Newmemory(size); }
 void* operator new(size_t size, std::align_val_t al) { return Newaligned(size, al); }
 void* operator new[](size_t size, std::align_val_t al) { return Newaligned(size, al); }
 void* operator new(size_t size, const std::nothrow_t&) noexcept { return Newmemoryornull(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-  return Newmemoryornull(size);
-}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Newmemoryornull(size); }
 void* operator new(size_t size, std::align_val_t al, const std::nothrow_t&) noexcept {
   return Newalignedornull(size, al);
 }
@@ -103,6 +101,4 @@ void operator delete[](void* p, size_t, std::align_val_t) noexcept { std::free(p
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }

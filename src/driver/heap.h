@@ -5,6 +5,7 @@
 #define TAVRI_DRIVER_HEAP_H_
 
 #include <cstddef>
+
 #include "driver/diagnostics.h"
 
 namespace driver {
@@ -12,14 +13,12 @@ namespace driver {
 // Returns size bytes of uninitialised memory, never null. A request of 0
 // bytes succeeds and returns a block that must not be read or written; it
 // is shared by all such requests, and Freeheapmemory knows it.
-void* Getheapmemory(size_t size,
-                    Callsite loc = Here());
+void* Getheapmemory(size_t size, Callsite loc = Here());
 
 // Getheapmemory for large tables: blocks of 4 MiB and more ask the system
 // for large pages and take whole ones of 2 MiB, so that tables built once
 // and read all over fault in and are looked up much faster.
-void* Getbulkmemory(size_t size,
-                    Callsite loc = Here());
+void* Getbulkmemory(size_t size, Callsite loc = Here());
 
 // Gives back a block from Getheapmemory or Getbulkmemory, of any size (the
 // block of a 0-byte request stays); null is ignored.

@@ -10,14 +10,22 @@ namespace driver {
 
 namespace {
 
-int Argcnt = 0;          // arguments after the program's name
+int Argcnt = 0;           // arguments after the program's name
 char** Argvec = nullptr;  // Argvec[1] .. Argvec[Argcnt]
 
 // Who wrote the program and where to reach them: shown on the about screen.
 constexpr const char* Authorline = "the tavri developers <tavri@example.org>";
 
 enum class Option : uint8_t {
-  Inputfile, Outputfile, Rulesfile, Buffersize, Nosort, Nocheck, About, Help, None
+  Inputfile,
+  Outputfile,
+  Rulesfile,
+  Buffersize,
+  Nosort,
+  Nocheck,
+  About,
+  Help,
+  None
 };
 
 struct Optionform {
@@ -27,14 +35,10 @@ struct Optionform {
 };
 
 constexpr Optionform Optiontable[] = {
-    {"-i", "--inputFile", Option::Inputfile},
-    {"-o", "--outputFile", Option::Outputfile},
-    {"-r", "--rulesFile", Option::Rulesfile},
-    {"-bs", "--bufferSize", Option::Buffersize},
-    {"-ns", "--noSort", Option::Nosort},
-    {"-nc", "--noCheck", Option::Nocheck},
-    {"-a", "--about", Option::About},
-    {"-h", "--help", Option::Help},
+    {"-i", "--inputFile", Option::Inputfile}, {"-o", "--outputFile", Option::Outputfile},
+    {"-r", "--rulesFile", Option::Rulesfile}, {"-bs", "--bufferSize", Option::Buffersize},
+    {"-ns", "--noSort", Option::Nosort},      {"-nc", "--noCheck", Option::Nocheck},
+    {"-a", "--about", Option::About},         {"-h", "--help", Option::Help},
 };
 
 Option Matchoption(const char* arg) {
@@ -223,20 +227,14 @@ void Evaluateparamsfor(const Optionset& set) {
         s.Chbufelmnum = n < 16 ? 16 : n;
         break;
       }
-      case Option::Nosort:
-        s.Issort = false;
-        break;
-      case Option::Nocheck:
-        s.Ischeck = false;
-        break;
+      case Option::Nosort: s.Issort = false; break;
+      case Option::Nocheck: s.Ischeck = false; break;
       case Option::About: {
         const char* text = set.Abouttext();
         Writescreen(text, std::strlen(text));
         Normalend();
       }
-      case Option::Help:
-        Writescreen(set.Helptext, std::strlen(set.Helptext));
-        Normalend();
+      case Option::Help: Writescreen(set.Helptext, std::strlen(set.Helptext)); Normalend();
       case Option::None: {
         size_t row = Matchextra(set, arg);
         if (row == set.Extracnt) Parametererror(arg);

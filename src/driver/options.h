@@ -23,14 +23,14 @@ void Evaluateparams();
 struct Extraoption {
   const char* Shortform;  // null when the option has only the long form
   const char* Longform;
-  bool Isvalued;          // takes the next argument as its value
+  bool Isvalued;  // takes the next argument as its value
 };
 
 // What a program's option evaluation is made of besides tavri's table.
 struct Optionset {
   const Extraoption* Extras;
   size_t Extracnt;
-  const char* Helptext;       // the help screen, whole
+  const char* Helptext;        // the help screen, whole
   const char* (*Abouttext)();  // the about screen, whole
   // Called for an extra option with its row in Extras and its value: the
   // next argument, "" when there is none, null for an option without one.

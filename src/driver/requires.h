@@ -11,7 +11,7 @@ namespace driver {
 // Writes "requirement broken: <cond> (<file>:<line>)" and aborts, so that
 // a sanitizer or a fuzzer sees the failure where it happened.
 [[noreturn, gnu::cold, gnu::noinline]] void Failrequirement(const char* cond, const char* file,
-                                                             int line);
+                                                            int line);
 
 }  // namespace driver
 

@@ -5,8 +5,8 @@
 namespace driver {
 
 namespace {
-constexpr Settingsrecord Defaultsettings = {
-    {"input", 5}, {"output", 6}, {"rules", 5}, 32768, true, true};
+constexpr Settingsrecord Defaultsettings = {{"input", 5}, {"output", 6}, {"rules", 5},
+                                            32768,        true,          true};
 }  // namespace
 
 // Constant-initialised, so the defaults hold before any code runs.

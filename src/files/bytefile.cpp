@@ -19,9 +19,7 @@ namespace {
 
 Fdr* Fstopenptr = nullptr;  // the file variables that are open
 
-bool Isstdname(const char* name, size_t len) {
-  return len == 0 || (len == 1 && name[0] == '-');
-}
+bool Isstdname(const char* name, size_t len) { return len == 0 || (len == 1 && name[0] == '-'); }
 
 driver::Iodetail Description(const Fdr& f) {
   return {f.ExtNam != nullptr ? f.ExtNam : "", f.Extlen, true};
@@ -67,8 +65,7 @@ int Openrepeated(const char* name, int flags, mode_t mode) {
 bool Beginopen(Fdr& f, int stdfd) {
   if (f.Mode != Openmode::Closed) Close(f);
   if (f.Isdir) {
-    driver::Setinoutres(driver::Erropendirectory,
-                        {f.BoundName, f.Boundlen, false}, 0);
+    driver::Setinoutres(driver::Erropendirectory, {f.BoundName, f.Boundlen, false}, 0);
     return false;
   }
   f.ExtNam = f.BoundName != nullptr ? f.BoundName : "";

@@ -21,11 +21,11 @@ struct Fdr {
   bool Isdir;          // BoundName named an existing directory when bound
   const char* ExtNam;  // name of the current opening, null while closed
   size_t Extlen;
-  int32_t Handle;      // descriptor, -1 while closed
-  bool CloseFlag;      // Close gives the descriptor back (not a std stream)
+  int32_t Handle;  // descriptor, -1 while closed
+  bool CloseFlag;  // Close gives the descriptor back (not a std stream)
   Openmode Mode;
-  bool Iseof;          // a read found no more data
-  Fdr* Nextopenptr;    // next file variable that is open
+  bool Iseof;        // a read found no more data
+  Fdr* Nextopenptr;  // next file variable that is open
 };
 
 // Sets the internal name and record size; the file is closed and unbound.

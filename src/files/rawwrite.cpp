@@ -40,8 +40,7 @@ void Writeallbytes(int fd, struct iovec* iov, int cnt, driver::Iodetail detail) 
   }
   if (cnt > 0) {
     // The destination stopped accepting data: no space left, or no reader.
-    driver::Setinoutres(anywritten ? driver::Errwritepart : driver::Errwrite,
-                        detail, 0);
+    driver::Setinoutres(anywritten ? driver::Errwritepart : driver::Errwrite, detail, 0);
   }
 }
 

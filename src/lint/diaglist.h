@@ -12,7 +12,7 @@ namespace lint {
 enum class Severity : uint8_t { Warning, Error };
 
 struct Diagnostic {
-  uint64_t Ofs;      // the byte it points at, from 0; the text's size for its end
+  uint64_t Ofs;  // the byte it points at, from 0; the text's size for its end
   Severity Level;
   std::string Text;  // places in it are written LINE:COLUMN
 };

@@ -17,23 +17,19 @@ const char* Stateerrortext(rules::Parsestate s) {
     case Parsestate::Ruleheader:
       return "expected `$`, a priority (`p` and digits, lower case) or the left side "
              "(`\"` or `#`)";
-    case Parsestate::Priodigits:
-      return "expected the digits of a priority after `p`";
+    case Parsestate::Priodigits: return "expected the digits of a priority after `p`";
     case Parsestate::Leftcountitems:
     case Parsestate::Leftcopyitems:  // the count pass has accepted these bytes
       return "expected `\"`, `#` or `=>`";
     case Parsestate::Leftcountarrow:
-    case Parsestate::Leftcopyarrow:
-      return "expected `=>`";
+    case Parsestate::Leftcopyarrow: return "expected `=>`";
     case Parsestate::Leftcopycode:
-    case Parsestate::Rightcopycode:
-      return "character code after `#` expected";
+    case Parsestate::Rightcopycode: return "character code after `#` expected";
     case Parsestate::Rightstart:
       return "expected the right side (`\"` or `#`; an empty side is `\"\"`); "
              "only blanks may stand after `=>`";
     case Parsestate::Rightcountitems:
-    case Parsestate::Rightcopyitems:
-      return "expected `\"`, `#` or `)`";
+    case Parsestate::Rightcopyitems: return "expected `\"`, `#` or `)`";
     case Parsestate::Disabledrule:
     case Parsestate::Disabledquote:
     case Parsestate::Linecomment:
@@ -44,8 +40,7 @@ const char* Stateerrortext(rules::Parsestate s) {
     case Parsestate::Leftcopystring:
     case Parsestate::Rightcountstring:
     case Parsestate::Rightcountcode:
-    case Parsestate::Rightcopystring:
-      return nullptr;
+    case Parsestate::Rightcopystring: return nullptr;
   }
   return nullptr;
 }

@@ -10,8 +10,8 @@
 #include "lint/rulechecks.h"
 #include "lint/textplace.h"
 #include "lint/textwarnings.h"
-#include "rules/ruleorder.h"
 #include "rules/rulelist.h"
+#include "rules/ruleorder.h"
 #include "rules/ruleparser.h"
 
 namespace lint {

@@ -12,14 +12,13 @@ namespace lint {
 
 namespace {
 
-// The trie of the left sides that can occur in a later one, numbered breadth first with the children of
-// a node side by side in byte order: the children of u are the nodes
-// First[u] .. First[u + 1] - 1, and the bytes of their edges lie together
-// in Byte, so a failure link that asks a node for a child it lacks reads
-// one short run of bytes instead of chasing a list through memory. Node 0
-// is the root, which is no one's child, so 0 also stands for "no node".
-// The arrays of a large trie are filled once and then read all over, so
-// they come in large pages (driver::Growarray takes them so).
+// The trie of the left sides that can occur in a later one, numbered breadth first with the
+// children of a node side by side in byte order: the children of u are the nodes First[u] ..
+// First[u + 1] - 1, and the bytes of their edges lie together in Byte, so a failure link that asks
+// a node for a child it lacks reads one short run of bytes instead of chasing a list through
+// memory. Node 0 is the root, which is no one's child, so 0 also stands for "no node". The arrays
+// of a large trie are filled once and then read all over, so they come in large pages
+// (driver::Growarray takes them so).
 struct Trie {
   driver::Growarray<uint8_t> Byte;      // of the edge into the node
   driver::Growarray<uint32_t> First;    // one more entry than nodes
@@ -50,8 +49,8 @@ uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {
 // node are a run of that order, and the runs of its children follow one
 // another in it. end[j] becomes the node where side j ends; a node's
 // Minrule the first rule whose side ends there.
-void Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& order,
-               uint32_t total, Trie& t, std::vector<uint32_t>& end) {
+void Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& order, uint32_t total,
+               Trie& t, std::vector<uint32_t>& end) {
   // Each level reads a byte of every side still long enough: the first
   // eight come from the heads in sorted order, so those reads run through
   // memory instead of jumping.

@@ -30,20 +30,21 @@ const char Linthelpscreen[] =
     "cannot be read or a bad argument\n";
 
 const char Lintaboutscreen[] =
-    "tavri-lint " TAVRI_VERSION " - a checker for the rule files of tavri\n"
+    "tavri-lint " TAVRI_VERSION
+    " - a checker for the rule files of tavri\n"
     "\n"
-    "  reads rule files with the parser of tavri " TAVRI_VERSION ", orders and checks\n"
+    "  reads rule files with the parser of tavri " TAVRI_VERSION
+    ", orders and checks\n"
     "  the rules as it does, and reports where and why a file fails or is\n"
     "  likely not meant as written\n";
 
 namespace {
 
 [[noreturn]] void Badargument(const char* arg) {
-  const driver::Bytestring items[] = {
-      {driver::Invocationname, std::strlen(driver::Invocationname)},
-      {": unknown option `", 18},
-      {arg, std::strlen(arg)},
-      {"' (-h lists the options)", 24}};
+  const driver::Bytestring items[] = {{driver::Invocationname, std::strlen(driver::Invocationname)},
+                                      {": unknown option `", 18},
+                                      {arg, std::strlen(arg)},
+                                      {"' (-h lists the options)", 24}};
   driver::Haltwithmessage(items, 4, 2);
 }
 

@@ -45,10 +45,8 @@ bool Isrulestate(rules::Parsestate s) {
     case Parsestate::Commentstart:
     case Parsestate::Linecomment:
     case Parsestate::Blockcomment:
-    case Parsestate::Blockslash:
-      return false;
-    default:
-      return true;
+    case Parsestate::Blockslash: return false;
+    default: return true;
   }
 }
 

@@ -14,11 +14,11 @@ namespace lint {
 
 // What the watcher saw of the last parse. Offsets count from 0.
 struct Parserecord {
-  std::vector<uint64_t> Rulestarts;      // the "(" of every rule started
-  std::vector<uint64_t> Disabledstarts;  // the "[" of every disabled rule
+  std::vector<uint64_t> Rulestarts;         // the "(" of every rule started
+  std::vector<uint64_t> Disabledstarts;     // the "[" of every disabled rule
   std::vector<uint64_t> Linecommentstarts;  // the first "-" of every "--" comment
   bool Hascomment;
-  uint64_t Lastcommentstart;             // the "-" of the last comment begun
+  uint64_t Lastcommentstart;  // the "-" of the last comment begun
   rules::Parsestop Stop;
 };
 

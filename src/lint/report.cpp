@@ -6,8 +6,8 @@
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
 #include "text/jsontext.h"
-#include "text/wordtext.h"
 #include "text/textbuf.h"
+#include "text/wordtext.h"
 
 namespace lint {
 

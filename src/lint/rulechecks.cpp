@@ -44,9 +44,9 @@ void Checkpriorities(const std::vector<const rules::Rule*>& order, uint64_t firs
     const rules::Rule* before = order[k - 1];
     if (r->Prio != before->Prio) continue;
     Adddiagnostic(r->Textofs, Severity::Error,
-                  "more than one rule owns priority " + std::to_string(r->Prio) +
-                      ": this rule (" + Priosource(r, firstofs) + ") and the rule at " +
-                      Placetext(before->Textofs) + " (" + Priosource(before, firstofs) + ")");
+                  "more than one rule owns priority " + std::to_string(r->Prio) + ": this rule (" +
+                      Priosource(r, firstofs) + ") and the rule at " + Placetext(before->Textofs) +
+                      " (" + Priosource(before, firstofs) + ")");
   }
 }
 

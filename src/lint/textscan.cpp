@@ -40,7 +40,7 @@ Rulescan Scanrule(const uint8_t* text, uint64_t start, uint64_t limit,
       uint64_t limitvalue = isprio ? UINT32_MAX : 255;
       uint64_t exact = 0;  // the run's value, up to the first digit past the limit
       bool isover = false;
-      uint32_t kept = 0;   // its value modulo 2^32
+      uint32_t kept = 0;  // its value modulo 2^32
       while (i < limit && Isdigit(text[i])) {
         uint32_t d = static_cast<uint32_t>(text[i] - '0');
         kept = kept * 10u + d;

@@ -14,7 +14,7 @@ namespace lint {
 // A priority above 4294967295 or a character code above 255: the parser
 // keeps its value modulo 2^32 or 256.
 struct Digitfault {
-  uint64_t Ofs;    // its "p" or "#"
+  uint64_t Ofs;  // its "p" or "#"
   bool Isprio;
   uint32_t Value;  // the value the parser keeps
 };

@@ -13,23 +13,23 @@ namespace rules {
 // that checks it, then a copy pass over the same bytes.
 enum class Parsestate : uint8_t {
   Betweenrules,
-  Disabledrule,      // inside "[ ... )"
-  Disabledquote,     // inside a quoted stretch of a disabled rule
-  Commentstart,      // after "-"
-  Linecomment,       // after "--", up to LF
-  Blockcomment,      // after "-/", up to "/-"
-  Blockslash,        // a "/" inside a block comment
-  Ruleheader,        // "$" and "pN" before the left side
-  Priodigits,        // the digits after "p"
+  Disabledrule,   // inside "[ ... )"
+  Disabledquote,  // inside a quoted stretch of a disabled rule
+  Commentstart,   // after "-"
+  Linecomment,    // after "--", up to LF
+  Blockcomment,   // after "-/", up to "/-"
+  Blockslash,     // a "/" inside a block comment
+  Ruleheader,     // "$" and "pN" before the left side
+  Priodigits,     // the digits after "p"
   Leftcountstring,
   Leftcountcode,
   Leftcountitems,
-  Leftcountarrow,    // after "=" in the count pass
+  Leftcountarrow,  // after "=" in the count pass
   Leftcopyitems,
   Leftcopystring,
   Leftcopycode,
-  Leftcopyarrow,     // after "=" in the copy pass
-  Rightstart,        // after "=>": blanks only
+  Leftcopyarrow,  // after "=" in the copy pass
+  Rightstart,     // after "=>": blanks only
   Rightcountstring,
   Rightcountcode,
   Rightcountitems,

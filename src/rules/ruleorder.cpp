@@ -72,8 +72,7 @@ void Checkrules() {
   const Rule* first = Fstruleptr;
   if (first == nullptr) return;
   if (first->Leftlen == 0 && !first->Isterm) {
-    driver::Haltwithmessage(
-        "lowest rule searches empty word and doesn't terminate, halting", 17);
+    driver::Haltwithmessage("lowest rule searches empty word and doesn't terminate, halting", 17);
   }
   for (const Rule* r = first; r->Nextptr != nullptr; r = r->Nextptr) {
     if (r->Nextptr->Prio == r->Prio) {

@@ -17,8 +17,8 @@
 #include "driver/settings.h"
 #include "files/bytefile.h"
 #include "rules/parseobserver.h"
-#include "rules/ruleorder.h"
 #include "rules/rulelist.h"
+#include "rules/ruleorder.h"
 #include "rules/ruleparser_internal.h"
 
 namespace rules {
@@ -34,7 +34,10 @@ bool Isdigit(uint8_t c) { return c >= '0' && c <= '9'; }
 struct Digitrun {
   uint32_t Value;
   uint64_t Cnt;
-  void Clear() { Value = 0; Cnt = 0; }
+  void Clear() {
+    Value = 0;
+    Cnt = 0;
+  }
   void Append(uint8_t c) {
     Value = Value * 10u + static_cast<uint32_t>(c - '0');
     ++Cnt;
@@ -47,12 +50,11 @@ struct Digitrun {
   }
   char digits[20];
   size_t n = driver::Formatdecimal(offset, digits);
-  const driver::Bytestring items[] = {
-      {"error parsing ", 14},
-      driver::Settings.Rulefilename,
-      {" at offset ", 11},
-      {digits, n},
-      {", halting", 9}};
+  const driver::Bytestring items[] = {{"error parsing ", 14},
+                                      driver::Settings.Rulefilename,
+                                      {" at offset ", 11},
+                                      {digits, n},
+                                      {", halting", 9}};
   driver::Haltwithmessage(items, 5, 16);
 }
 
@@ -77,7 +79,7 @@ void Filerules(const uint8_t* text, uint64_t size) {
   uint64_t sidestart = 0;
   uint64_t count = 0;  // bytes counted in the side being read
   uint8_t* side = nullptr;
-  uint64_t widx = 0;   // write index of the copy pass
+  uint64_t widx = 0;  // write index of the copy pass
   Digitrun run = {0, 0};
   uint8_t c = 0;
   bool reread = false;  // examine the current byte again
@@ -186,8 +188,10 @@ void Filerules(const uint8_t* text, uint64_t size) {
         if (c == '"') state = State::Leftcountstring;
         else if (c == '#') state = State::Leftcountcode;
         else if (c == '=') state = State::Leftcountarrow;
-        else if (c == '-') { back = State::Leftcountitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos, state, back);
+        else if (c == '-') {
+          back = State::Leftcountitems;
+          state = State::Commentstart;
+        } else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Leftcountarrow:
         if (c != '>') Parseerror(pos, state, back);
@@ -202,10 +206,14 @@ void Filerules(const uint8_t* text, uint64_t size) {
       // Left side, copy pass.
       case State::Leftcopyitems:
         if (c == '"') state = State::Leftcopystring;
-        else if (c == '#') { run.Clear(); state = State::Leftcopycode; }
-        else if (c == '=') state = State::Leftcopyarrow;
-        else if (c == '-') { back = State::Leftcopyitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos, state, back);
+        else if (c == '#') {
+          run.Clear();
+          state = State::Leftcopycode;
+        } else if (c == '=') state = State::Leftcopyarrow;
+        else if (c == '-') {
+          back = State::Leftcopyitems;
+          state = State::Commentstart;
+        } else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Leftcopystring:
         if (c == '"') state = State::Leftcopyitems;
@@ -257,15 +265,23 @@ void Filerules(const uint8_t* text, uint64_t size) {
           cur->Rightptr = side;
           widx = 0;
           state = State::Rightcopyitems;
-        } else if (c == '-') { back = State::Rightcountitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos, state, back);
+        } else if (c == '-') {
+          back = State::Rightcountitems;
+          state = State::Commentstart;
+        } else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Rightcopyitems:
         if (c == '"') state = State::Rightcopystring;
-        else if (c == '#') { run.Clear(); state = State::Rightcopycode; }
-        else if (c == ')') { complete = cur; state = State::Betweenrules; }
-        else if (c == '-') { back = State::Rightcopyitems; state = State::Commentstart; }
-        else if (!Isblank(c)) Parseerror(pos, state, back);
+        else if (c == '#') {
+          run.Clear();
+          state = State::Rightcopycode;
+        } else if (c == ')') {
+          complete = cur;
+          state = State::Betweenrules;
+        } else if (c == '-') {
+          back = State::Rightcopyitems;
+          state = State::Commentstart;
+        } else if (!Isblank(c)) Parseerror(pos, state, back);
         break;
       case State::Rightcopystring:
         if (c == '"') state = State::Rightcopyitems;

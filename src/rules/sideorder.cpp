@@ -57,7 +57,8 @@ Sidehead* Radixsort(Sidehead* keyed, Sidehead* spare, uint32_t cnt) {
 }  // namespace
 
 Sidehead* Sortsideheads(const Sideref* sides, uint32_t cnt) {
-  if (uint64_t{cnt} * sizeof(Sidehead) > SIZE_MAX) driver::Reportoutofheap(uint64_t{cnt} * sizeof(Sidehead));
+  if (uint64_t{cnt} * sizeof(Sidehead) > SIZE_MAX)
+    driver::Reportoutofheap(uint64_t{cnt} * sizeof(Sidehead));
   const size_t bytes = size_t{cnt} * sizeof(Sidehead);
   auto* keyed = static_cast<Sidehead*>(driver::Getbulkmemory(bytes));
   for (uint32_t id = 0; id < cnt; ++id) {

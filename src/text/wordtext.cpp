@@ -47,8 +47,8 @@ bool Islocaleutf8() {
       name = std::getenv(var);
       if (name != nullptr && *name != 0) break;
     }
-    isutf8 = name != nullptr && (strcasestr(name, "UTF-8") != nullptr ||
-                                 strcasestr(name, "UTF8") != nullptr);
+    isutf8 = name != nullptr &&
+             (strcasestr(name, "UTF-8") != nullptr || strcasestr(name, "UTF8") != nullptr);
   }
   std::setlocale(LC_CTYPE, kept);
   return isutf8;

@@ -99,8 +99,8 @@ struct Keptword {
   driver::Growarray<uint8_t> Bytes;
 };
 
-driver::Growarray<Keptword> Kept;  // by step, the first the start word
-uint64_t Keptgap = 0;      // steps from one kept word to the next
+driver::Growarray<Keptword> Kept;       // by step, the first the start word
+uint64_t Keptgap = 0;                   // steps from one kept word to the next
 driver::Growarray<uint8_t> Windowword;  // the word at the window's start
 uint64_t Windowstep = 0;
 
@@ -290,7 +290,8 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
 // first repeat and puts the run there. d is the loop's length or a
 // multiple of it; isexact says it is the length. Kept out of line so that
 // a profile shows what the search costs apart from noticing the loop.
-[[gnu::noinline]] void Findfirstrepeat(uint64_t a, uint64_t d, bool isexact, uint64_t& from, uint64_t& to) {
+[[gnu::noinline]] void Findfirstrepeat(uint64_t a, uint64_t d, bool isexact, uint64_t& from,
+                                       uint64_t& to) {
   const uint64_t first = Firstinloop(a, d);
   // The loop's length divides d: take out each prime factor while the word
   // still comes back after what is left.

@@ -6,18 +6,18 @@
 
 #include <cstdint>
 
-#include "rules/rulelist.h"
 #include "driver/growarray.h"
+#include "rules/rulelist.h"
 #include "rules/textplace.h"
-#include "trace/ruletext.h"
 #include "text/textbuf.h"
+#include "trace/ruletext.h"
 
 namespace trace {
 
 struct Ruleentry {
   const rules::Rule* Rule;
   rules::Textplace Place;  // of its "(" in the rule file
-  uint64_t Textfrom;    // its text in Ruletexts
+  uint64_t Textfrom;       // its text in Ruletexts
   uint64_t Textto;
   uint64_t Appliedcnt;  // steps it has made
 };

@@ -23,7 +23,7 @@ struct Runrecord {
   uint64_t Curlen;
   uint64_t Peaklen;
   Endkind End;
-  uint64_t Endrule;   // entry of the rule table that ended it
+  uint64_t Endrule;  // entry of the rule table that ended it
   uint64_t Loopfrom;
   uint64_t Loopto;
   uint64_t Cpunanos;  // processor time of the run

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "trace/errstream.h"
 #include "text/jsontext.h"
+#include "trace/errstream.h"
 #include "trace/ruletable.h"
 #include "trace/runrecord.h"
 #include "trace/traceoptions.h"
@@ -28,8 +28,9 @@ void Addtimes(text::Textbuf& out, const char* between) {
                 static_cast<unsigned long long>(r.Cpunanos % 1000000000u / 1000u));
   out.Add(buf);
   out.Add(between);
-  const double persec =
-      r.Cpunanos > 0 ? static_cast<double>(r.Stepcnt) * 1e9 / static_cast<double>(r.Cpunanos) : 0;
+  const double persec = r.Cpunanos > 0
+                            ? static_cast<double>(r.Stepcnt) * 1e9 / static_cast<double>(r.Cpunanos)
+                            : 0;
   out.Adddecimal(static_cast<uint64_t>(persec));
 }
 
@@ -44,20 +45,15 @@ void Puttextstats() {
       out.Add("terminating ");
       Appendruleref(out, r.Endrule);
       break;
-    case Endkind::Limit:
-      out.Add("step limit");
-      break;
-    case Endkind::Toolong:
-      out.Add("length limit");
-      break;
+    case Endkind::Limit: out.Add("step limit"); break;
+    case Endkind::Toolong: out.Add("length limit"); break;
     case Endkind::Loop:
       out.Add("loop, the word after step ");
       out.Adddecimal(r.Loopto);
       out.Add(" is the word after step ");
       out.Adddecimal(r.Loopfrom);
       break;
-    default:
-      out.Add("no rule applies");
+    default: out.Add("no rule applies");
   }
   out.Add("\nlength: start ");
   out.Adddecimal(r.Startlen);
@@ -88,19 +84,14 @@ void Putjsonstats() {
       out.Add(",\"end\":\"terminated\"");
       Addfield(out, "endrule", r.Endrule + 1);
       break;
-    case Endkind::Limit:
-      out.Add(",\"end\":\"limit\"");
-      break;
-    case Endkind::Toolong:
-      out.Add(",\"end\":\"maxlength\"");
-      break;
+    case Endkind::Limit: out.Add(",\"end\":\"limit\""); break;
+    case Endkind::Toolong: out.Add(",\"end\":\"maxlength\""); break;
     case Endkind::Loop:
       out.Add(",\"end\":\"loop\"");
       Addfield(out, "loopfrom", r.Loopfrom);
       Addfield(out, "loopto", r.Loopto);
       break;
-    default:
-      out.Add(",\"end\":\"norule\"");
+    default: out.Add(",\"end\":\"norule\"");
   }
   Addfield(out, "startlength", r.Startlen);
   Addfield(out, "finallength", r.Curlen);
@@ -115,7 +106,8 @@ void Putjsonstats() {
     Addfield(out, "line", e.Place.Line);
     Addfield(out, "column", e.Place.Column);
     Addfield(out, "priority", e.Rule->Prio);
-    out.Add(e.Rule->Isterm ? ",\"terminating\":true,\"left\":" : ",\"terminating\":false,\"left\":");
+    out.Add(e.Rule->Isterm ? ",\"terminating\":true,\"left\":"
+                           : ",\"terminating\":false,\"left\":");
     text::Appendjsonstring(out, e.Rule->Leftptr, e.Rule->Leftlen);
     out.Add(",\"right\":");
     text::Appendjsonstring(out, e.Rule->Rightptr, e.Rule->Rightlen);

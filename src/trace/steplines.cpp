@@ -1,12 +1,12 @@
 #include "trace/steplines.h"
 
-#include "trace/errstream.h"
 #include "driver/growarray.h"
 #include "text/jsontext.h"
+#include "text/wordtext.h"
+#include "trace/errstream.h"
 #include "trace/ruletable.h"
 #include "trace/traceoptions.h"
 #include "trace/wordindex.h"
-#include "text/wordtext.h"
 #include "word/wordstore.h"
 
 namespace trace {
@@ -79,7 +79,8 @@ void Putstepline(uint64_t step, const word::Stepreport& r, uint64_t len) {
     Addfield("line", e.Place.Line);
     Addfield("column", e.Place.Column);
     Addfield("priority", r.Rule->Prio);
-    Line.Add(r.Rule->Isterm ? ",\"terminating\":true,\"left\":" : ",\"terminating\":false,\"left\":");
+    Line.Add(r.Rule->Isterm ? ",\"terminating\":true,\"left\":"
+                            : ",\"terminating\":false,\"left\":");
     text::Appendjsonstring(Line, r.Rule->Leftptr, r.Rule->Leftlen);
     Line.Add(",\"right\":");
     text::Appendjsonstring(Line, r.Rule->Rightptr, r.Rule->Rightlen);

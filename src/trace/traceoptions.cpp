@@ -11,18 +11,26 @@ namespace trace {
 
 namespace {
 
-constexpr Tracesettingsrecord Defaulttracesettings = {
-    false, {"", 0}, false, 0, false, 0, false, 72, false, false, false};
+constexpr Tracesettingsrecord Defaulttracesettings = {false, {"", 0}, false, 0,     false, 0,
+                                                      false, 72,      false, false, false};
 
 enum Extrarow : size_t {
-  Wordrow, Limitrow, Tracerow, Widthrow, Statsrow, Loopsrow, Jsonrow, Utf8row, Noutf8row,
+  Wordrow,
+  Limitrow,
+  Tracerow,
+  Widthrow,
+  Statsrow,
+  Loopsrow,
+  Jsonrow,
+  Utf8row,
+  Noutf8row,
   Maxlengthrow
 };
 
 constexpr driver::Extraoption Extras[] = {
-    {"-w", "--word", true},  {"-l", "--limit", true}, {"-t", "--trace", false},
-    {nullptr, "--width", true}, {"-s", "--stats", false}, {nullptr, "--loops", false},
-    {nullptr, "--json", false}, {nullptr, "--utf8", false}, {nullptr, "--no-utf8", false},
+    {"-w", "--word", true},          {"-l", "--limit", true},    {"-t", "--trace", false},
+    {nullptr, "--width", true},      {"-s", "--stats", false},   {nullptr, "--loops", false},
+    {nullptr, "--json", false},      {nullptr, "--utf8", false}, {nullptr, "--no-utf8", false},
     {nullptr, "--max-length", true},
 };
 
@@ -43,27 +51,13 @@ void Takeextra(size_t row, const char* v) {
       t.Islimit = true;
       t.Limit = Takenumber(v);
       break;
-    case Tracerow:
-      t.Istrace = true;
-      break;
-    case Widthrow:
-      t.Width = Takenumber(v);
-      break;
-    case Statsrow:
-      t.Isstats = true;
-      break;
-    case Loopsrow:
-      t.Isloops = true;
-      break;
-    case Jsonrow:
-      t.Isjson = true;
-      break;
-    case Utf8row:
-      text::Isutf8text = true;
-      break;
-    case Noutf8row:
-      text::Isutf8text = false;
-      break;
+    case Tracerow: t.Istrace = true; break;
+    case Widthrow: t.Width = Takenumber(v); break;
+    case Statsrow: t.Isstats = true; break;
+    case Loopsrow: t.Isloops = true; break;
+    case Jsonrow: t.Isjson = true; break;
+    case Utf8row: text::Isutf8text = true; break;
+    case Noutf8row: text::Isutf8text = false; break;
     case Maxlengthrow:
       t.Ismaxlength = true;
       if (!text::Parsecount(v, t.Maxlength)) driver::Parametererror(v);
@@ -105,8 +99,8 @@ const char* Traceaboutscreen() {
 }
 
 void Evaluatetraceparams() {
-  static const driver::Optionset traceoptions = {
-      Extras, sizeof Extras / sizeof Extras[0], Tracehelpscreen, Traceaboutscreen, Takeextra};
+  static const driver::Optionset traceoptions = {Extras, sizeof Extras / sizeof Extras[0],
+                                                 Tracehelpscreen, Traceaboutscreen, Takeextra};
   // UTF-8 is shown as text when the locale's character set is UTF-8,
   // unless an option says otherwise (the last one counts).
   text::Isutf8text = text::Islocaleutf8();

@@ -12,17 +12,17 @@
 namespace trace {
 
 struct Tracesettingsrecord {
-  bool Isword;           // the word is Word, not the input file's
+  bool Isword;  // the word is Word, not the input file's
   driver::Bytestring Word;
-  bool Islimit;          // stop after Limit steps
+  bool Islimit;  // stop after Limit steps
   uint64_t Limit;
-  bool Ismaxlength;      // stop once the word is longer than Maxlength
+  bool Ismaxlength;  // stop once the word is longer than Maxlength
   uint64_t Maxlength;
-  bool Istrace;          // a line a step
-  uint64_t Width;        // columns of the word in a line, 0: all of it
-  bool Isstats;          // statistics at the end
-  bool Isloops;          // stop when a word comes again
-  bool Isjson;           // trace and statistics as JSON Lines
+  bool Istrace;    // a line a step
+  uint64_t Width;  // columns of the word in a line, 0: all of it
+  bool Isstats;    // statistics at the end
+  bool Isloops;    // stop when a word comes again
+  bool Isjson;     // trace and statistics as JSON Lines
 };
 
 extern Tracesettingsrecord Tracesettings;

@@ -3,8 +3,8 @@
 #include <time.h>
 
 #include "driver/diagnostics.h"
-#include "text/textbuf.h"
 #include "rules/rulelist.h"
+#include "text/textbuf.h"
 #include "trace/errstream.h"
 #include "trace/loopguard.h"
 #include "trace/ruletable.h"
@@ -299,7 +299,9 @@ void Endtraced() {
   int status = 3;
   if (Tracesettings.Isjson) {
     line.Add("{\"stopped\":\"");
-    line.Add(run.End == Endkind::Loop ? "loop" : run.End == Endkind::Toolong ? "maxlength" : "limit");
+    line.Add(run.End == Endkind::Loop      ? "loop"
+             : run.End == Endkind::Toolong ? "maxlength"
+                                           : "limit");
     line.Add("\",\"steps\":");
     line.Adddecimal(made);
     if (run.End == Endkind::Loop) {

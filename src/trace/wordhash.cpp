@@ -39,7 +39,8 @@ uint64_t Hashstoredword(uint64_t& len) {
     if (pd == 0) break;
     const uint64_t a = uint64_t{nodes[p].Ch} + 1, b = uint64_t{nodes[pb].Ch} + 1;
     const uint64_t c = uint64_t{nodes[pc].Ch} + 1, d = uint64_t{nodes[pd].Ch} + 1;
-    h = Addmod(Addmod(Mulmod(h, b4), Mulmod(a, b3)), Addmod(Addmod(Mulmod(b, b2), Mulmod(c, b1)), d));
+    h = Addmod(Addmod(Mulmod(h, b4), Mulmod(a, b3)),
+               Addmod(Addmod(Mulmod(b, b2), Mulmod(c, b1)), d));
     n += 4;
     p = nodes[pd].Nextptr;
   }

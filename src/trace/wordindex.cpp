@@ -37,18 +37,18 @@ namespace {
 constexpr uint32_t Segmin = 32;     // fewer only when the word is shorter
 constexpr uint32_t Segtarget = 64;  // fresh segments have 64 to 127 bytes
 constexpr uint32_t Segmax = 128;
-constexpr uint32_t Lowbits = 10;    // Base^e from two tables: see Basepow
+constexpr uint32_t Lowbits = 10;  // Base^e from two tables: see Basepow
 
 struct Seg {
   word::Chlstref First;  // node at the segment's first position
   uint32_t Len;          // positions, 1 to Segmax
   uint32_t Left;         // subtrees, 0 for none
   uint32_t Right;
-  uint32_t Prio;         // above those of both subtrees
-  bool Isstale;          // Sumhash is to be made again; so are the parent's
-  uint64_t Hash;         // of the segment's bytes
-  uint64_t Pow;          // Base^Len
-  uint64_t Sumlen;       // of the subtree, this segment included
+  uint32_t Prio;    // above those of both subtrees
+  bool Isstale;     // Sumhash is to be made again; so are the parent's
+  uint64_t Hash;    // of the segment's bytes
+  uint64_t Pow;     // Base^Len
+  uint64_t Sumlen;  // of the subtree, this segment included
   uint64_t Sumhash;
   uint64_t Sumpow;
 };
@@ -58,14 +58,14 @@ driver::Growarray<Seg> Segs;
 driver::Growarray<uint32_t> Freesegs;  // records to use again
 driver::Growarray<uint32_t> Path;      // the nodes of the last descent, root first
 driver::Growarray<uint32_t> Spine;     // the right spine of a tree being built
-bool Ispathvalid = false;      // the tree's shape is as at that descent
-uint64_t Pathstart = 0;        // where its segment starts
+bool Ispathvalid = false;              // the tree's shape is as at that descent
+uint64_t Pathstart = 0;                // where its segment starts
 uint32_t Root = 0;
-uint64_t Wordhash = 0;         // of the whole word, always up to date
-uint64_t Lowpowers[1 << Lowbits];  // Base^k
-driver::Growarray<uint64_t> Highpowers;    // Base^(k * 2^Lowbits)
+uint64_t Wordhash = 0;                   // of the whole word, always up to date
+uint64_t Lowpowers[1 << Lowbits];        // Base^k
+driver::Growarray<uint64_t> Highpowers;  // Base^(k * 2^Lowbits)
 uint32_t Priostate = 2463534242u;
-uint64_t Madecnt = 0;          // segments made since the index was built
+uint64_t Madecnt = 0;  // segments made since the index was built
 
 uint32_t Nextprio() {
   Priostate ^= Priostate << 13;

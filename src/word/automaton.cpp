@@ -259,8 +259,7 @@ uint32_t Chooselayout(const bool* used, uint64_t total) {
     for (int b = 0; b < 256; ++b) Classof[b] = static_cast<uint32_t>(b);
   }
   const uint64_t stride = Rowhead + Classcnt;
-  const uint64_t densebytes =
-      std::clamp(total * Densepersidebyte, Mindensebytes, Maxdensebytes);
+  const uint64_t densebytes = std::clamp(total * Densepersidebyte, Mindensebytes, Maxdensebytes);
   uint64_t dense = densebytes / (stride * 4);
   if (Stepsearch.Densestates != 0) dense = Stepsearch.Densestates;
   if (dense > Nodecnt) dense = Nodecnt;
@@ -298,7 +297,8 @@ uint32_t* Placedense(const uint32_t* firstrule, uint32_t dense, uint32_t cnt) {
 void Allocatetable(uint32_t dense) {
   uint64_t words = uint64_t{dense} * (Rowhead + Classcnt);
   Densewords = static_cast<uint32_t>(words);
-  for (uint32_t n = dense; n < Nodecnt; ++n) words += Sparsewords(Firstchild[n + 1] - Firstchild[n]);
+  for (uint32_t n = dense; n < Nodecnt; ++n)
+    words += Sparsewords(Firstchild[n + 1] - Firstchild[n]);
   if (words + Nodecnt >= None) driver::Reportoutofheap(words * 4);
   Table = static_cast<uint32_t*>(Allocate(words * 4));
   Unmadebase = static_cast<uint32_t>(words);
@@ -422,7 +422,8 @@ std::string Dumpautomaton() {
   for (uint32_t n = 0; n < Statecnt; ++n) {
     byrow[n] = {rowof[n], rowof[n] < Densewords ? rowof[n] / stride : n};
   }
-  std::sort(byrow, byrow + Statecnt, [](const Numbered& a, const Numbered& b) { return a.Row < b.Row; });
+  std::sort(byrow, byrow + Statecnt,
+            [](const Numbered& a, const Numbered& b) { return a.Row < b.Row; });
   auto number = [&](uint32_t row) {
     const Numbered* p = std::lower_bound(byrow, byrow + Statecnt, row,
                                          [](const Numbered& a, uint32_t r) { return a.Row < r; });

@@ -28,10 +28,10 @@ void Loadinputfile(bool allowempty) {
 
   // A block is filled to the end before the next is added, also when the
   // reads deliver less than a block (a pipe, a terminal).
-  Chlstref first = 0;  // node 0 of the first block
-  Chlstref block = 0;  // node 0 of the block being filled
+  Chlstref first = 0;         // node 0 of the first block
+  Chlstref block = 0;         // node 0 of the block being filled
   uint32_t fill = blocksize;  // nodes of that block in the chain
-  Chlstref last = 0;   // last filled node
+  Chlstref last = 0;          // last filled node
   while (r > 0) {
     uint32_t i = 0;
     while (i < r) {

@@ -3,8 +3,8 @@
 #include "driver/requires.h"
 #include "rules/rulelist.h"
 #include "word/rewrite.h"
-#include "word/steploop.h"
 #include "word/searchsettings.h"
+#include "word/steploop.h"
 #include "word/word_testing.h"
 
 // The steps themselves are made by the step loop (steploop.cpp); what a
@@ -36,11 +36,11 @@ constexpr uint64_t Stepsperbuild = 8;
 constexpr uint64_t Followwork = 64;
 constexpr uint64_t Followperbyte = 2;
 
-bool Isbegun = false;     // Beginsteps was called, Endsteps not since
-bool Isscanning = false;  // the direct scan makes the steps for now
-uint64_t Scanbudget = 0;  // work it may still do
+bool Isbegun = false;                           // Beginsteps was called, Endsteps not since
+bool Isscanning = false;                        // the direct scan makes the steps for now
+uint64_t Scanbudget = 0;                        // work it may still do
 Stepreport Lastscan = {nullptr, 0, 0, {0, 0}};  // its last step
-bool Islastscan = false;  // the last step was made by it
+bool Islastscan = false;                        // the last step was made by it
 
 // Steps of the direct scan, as Makesteps; stops early, with gaveup set,
 // once the budget is spent.

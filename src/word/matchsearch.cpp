@@ -36,8 +36,8 @@ namespace word {
 
 namespace {
 
-constexpr uint64_t Ckspacing = 16;  // a node noted every Ckspacing positions
-constexpr uint64_t Block = 64;      // starts a search tries at a time
+constexpr uint64_t Ckspacing = 16;   // a node noted every Ckspacing positions
+constexpr uint64_t Block = 64;       // starts a search tries at a time
 constexpr uint64_t Droptail = 4096;  // see Followrewrite
 
 uint8_t* Flatbytes = nullptr;  // the word's first Flatlen bytes
@@ -45,18 +45,18 @@ Chlstref* Flatck = nullptr;    // Flatck[k]: node at position Ckspacing * k
 uint64_t Flatcap = 0;          // room in Flatbytes, at least Flatlen + Block;
                                // Flatck has room for the positions below it
 uint64_t Flatlen = 0;
-Chlstref Flatnext = 0;         // node at position Flatlen; 0 past the end
-uint64_t Ckvalid = 0;          // the notes below this position are valid
-uint64_t Flatgrain = 0;        // bytes an extension copies beyond need
-uint64_t Flatreach = 0;        // how far the searches of the step have read
+Chlstref Flatnext = 0;   // node at position Flatlen; 0 past the end
+uint64_t Ckvalid = 0;    // the notes below this position are valid
+uint64_t Flatgrain = 0;  // bytes an extension copies beyond need
+uint64_t Flatreach = 0;  // how far the searches of the step have read
 
 // The last answer of Findstep, which Followrewrite makes in the copy.
 const rules::Rule* Lastrule = nullptr;
-uint32_t Lastid = 0;           // its number in the list
-uint64_t Lastpos = 0;          // position of the occurrence
-Chlstref Lastpred = 0;         // node before it, 0 at the head
-bool Islastvalid = false;      // Lastrule is the last answer
-bool Iscopykept = false;       // the copy is the word, up to Flatlen
+uint32_t Lastid = 0;       // its number in the list
+uint64_t Lastpos = 0;      // position of the occurrence
+Chlstref Lastpred = 0;     // node before it, 0 at the head
+bool Islastvalid = false;  // Lastrule is the last answer
+bool Iscopykept = false;   // the copy is the word, up to Flatlen
 
 // Makes room for at least need bytes in the copy, and for Block bytes
 // behind them, which a search may read; bytes that were never copied are 0.
@@ -127,8 +127,8 @@ struct Filter {
 // Sets s to where the search stopped. The last block may read up to Block -
 // 1 bytes behind the copy (there is room for them, and they are set); its
 // candidates there are not taken.
-inline uint64_t Findinblocks(const uint8_t* w, const uint8_t* x, uint32_t m, Filter f,
-                             uint64_t& s, uint64_t stop, uint64_t laststart) {
+inline uint64_t Findinblocks(const uint8_t* w, const uint8_t* x, uint32_t m, Filter f, uint64_t& s,
+                             uint64_t stop, uint64_t laststart) {
   const uint8_t c0 = f.C0, c1 = f.C1, c2 = f.C2;
   for (; s <= laststart && s < stop; s += Block) {
     const uint8_t* a = w + s;

@@ -23,8 +23,8 @@
 #include "driver/requires.h"
 #include "word/automaton.h"
 #include "word/rewrite.h"
-#include "word/walkmemory.h"
 #include "word/searchsettings.h"
+#include "word/walkmemory.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
 
@@ -33,8 +33,8 @@ namespace word {
 namespace {
 
 const rules::Rule** Rulebyid = nullptr;  // rules of the automaton by number
-uint32_t Emptyid = None;   // number of the first rule with an empty left side
-uint32_t Maxleft = 0;      // longest left side in the automaton
+uint32_t Emptyid = None;                 // number of the first rule with an empty left side
+uint32_t Maxleft = 0;                    // longest left side in the automaton
 // While the word is shorter than every left side before the rule with the
 // empty left side, that rule is the answer, wherever the walk stands: the
 // word's length at the start of the walk, and the shortest such side (0
@@ -47,7 +47,6 @@ Stepreport Last = {nullptr, 0, 0, {0, 0}};  // the last step made
 // Walks of more positions than this go on in Walklong, where the walk's
 // values stay in registers.
 constexpr uint64_t Shortwalk = 64;
-
 
 // Builds with the sanitizers check the loop's invariants after every step,
 // so that one broken fails at once rather than as a hang or a wrong word
@@ -95,7 +94,7 @@ template <Layout L>
   for (;;) {
     if (pos >= nextck) {
       Passcheckpoint(pos, next, row, w.Reccnt, lastid, postmin);
-      postmin = None;  // bounded anew from here on
+      postmin = None;           // bounded anew from here on
       ckinterval = Ckinterval;  // doubled when they were thinned out
       nextck = pos + ckinterval;
     }
@@ -242,11 +241,11 @@ leave:
 // per call: copies, so that the stores into the ring, the records and the
 // word cannot make the compiler reload them.
 struct Loopfacts {
-  uint32_t Emptyid;   // number of the rule with the empty left side, or None
-  uint32_t Maxleft;   // longest left side in the automaton
+  uint32_t Emptyid;  // number of the rule with the empty left side, or None
+  uint32_t Maxleft;  // longest left side in the automaton
   const Stair* Stairs;
   uint32_t Staircnt;
-  bool Isresync;      // stairs are long enough to look for their end early
+  bool Isresync;  // stairs are long enough to look for their end early
   // Rule 0 can be answered and rewritten inside the walk when its sides
   // are of one length and it does not end the run: Quickid is 0 then and
   // Quicklen its length, None and 0 otherwise.
@@ -627,9 +626,9 @@ bool Checksteploop() {
     if (rep[q] >= low) continue;
     low = rep[q];
     const Record& rec = Records[k];
-    ok = k < w.Reccnt && rec.Id == rep[q] && rec.End == q && rec.Start + Rulebyid[rec.Id]->Leftlen == q + 1 &&
-         rec.Matchptr == node[rec.Start] && rec.Predptr == nodebefore(rec.Start) &&
-         rec.Row == state[rec.Start];
+    ok = k < w.Reccnt && rec.Id == rep[q] && rec.End == q &&
+         rec.Start + Rulebyid[rec.Id]->Leftlen == q + 1 && rec.Matchptr == node[rec.Start] &&
+         rec.Predptr == nodebefore(rec.Start) && rec.Row == state[rec.Start];
     lastend = q;
     ++k;
   }

@@ -10,8 +10,16 @@
 
 namespace word {
 
-Walkstate W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
-               .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0,
+Walkstate W = {.Pos = 0,
+               .Nextnode = 0,
+               .Row = 0,
+               .Lastid = None,
+               .Postmin = None,
+               .Reccnt = 0,
+               .Segcnt = 0,
+               .Globalshift = 0,
+               .Dirtybase = 0,
+               .Stair = 0,
                .Resyncgap = Firstresyncgap};
 uint32_t Postprior = None;
 uint64_t Ringfrom = 0;
@@ -83,8 +91,16 @@ void Endwalkmemory() {
   Ckcnt = Ckcap = 0;
   Aheadcnt = Aheadcap = 0;
   Staircnt = 0;
-  W = {.Pos = 0, .Nextnode = 0, .Row = 0, .Lastid = None, .Postmin = None,
-       .Reccnt = 0, .Segcnt = 0, .Globalshift = 0, .Dirtybase = 0, .Stair = 0,
+  W = {.Pos = 0,
+       .Nextnode = 0,
+       .Row = 0,
+       .Lastid = None,
+       .Postmin = None,
+       .Reccnt = 0,
+       .Segcnt = 0,
+       .Globalshift = 0,
+       .Dirtybase = 0,
+       .Stair = 0,
        .Resyncgap = Firstresyncgap};
   Postprior = None;
   Ringfrom = 0;
@@ -94,8 +110,16 @@ void Restartwalk() {
   Ckcnt = 0;
   Pushcheckpoint(0, 0, 0, None);
   Aheadcnt = 0;
-  W = {.Pos = 0, .Nextnode = Fstchlstelmptr, .Row = 0, .Lastid = None, .Postmin = None,
-       .Reccnt = 0, .Segcnt = 1, .Globalshift = 0, .Dirtybase = 0, .Stair = Staircnt,
+  W = {.Pos = 0,
+       .Nextnode = Fstchlstelmptr,
+       .Row = 0,
+       .Lastid = None,
+       .Postmin = None,
+       .Reccnt = 0,
+       .Segcnt = 1,
+       .Globalshift = 0,
+       .Dirtybase = 0,
+       .Stair = Staircnt,
        .Resyncgap = Firstresyncgap};
   Postprior = None;
   Ringfrom = 0;

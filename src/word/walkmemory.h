@@ -254,8 +254,8 @@ inline void Takerecord(Walkstate& w, uint32_t id) {
 
 // Pushes a record of rule id, whose left side is len long, for an
 // occurrence at start.
-inline void Keeprecord(const Walkview& v, Walkstate& w, uint32_t id, uint32_t len,
-                       Chlstref match, Chlstref pred, uint32_t row, uint64_t start) {
+inline void Keeprecord(const Walkview& v, Walkstate& w, uint32_t id, uint32_t len, Chlstref match,
+                       Chlstref pred, uint32_t row, uint64_t start) {
   v.Records[w.Reccnt++] = {id, match, pred, row, start, start + len - 1};
 }
 
@@ -270,8 +270,7 @@ inline void Dropcheckpointsfrom(uint64_t pos) {
 // The walk goes on at position pos, at node (the node there) in state row;
 // records that end at or after pos go, and so must the checkpoints after
 // pos.
-inline void Resumewalk(const Walkview& v, Walkstate& w, uint64_t pos, Chlstref node,
-                       uint32_t row) {
+inline void Resumewalk(const Walkview& v, Walkstate& w, uint64_t pos, Chlstref node, uint32_t row) {
   while (w.Reccnt > 0 && v.Records[w.Reccnt - 1].End >= pos) --w.Reccnt;
   w.Lastid = w.Reccnt > 0 ? v.Records[w.Reccnt - 1].Id : None;
   // Reports before pos, after that record or before it, are not below it;

@@ -30,7 +30,7 @@ namespace {
 // that is never made usable, so that it costs the word no memory (a word
 // of an even number of megabytes of nodes would need a whole large page
 // more for its five bytes).
-char* Arenamap = nullptr;     // the whole reservation
+char* Arenamap = nullptr;  // the whole reservation
 uint64_t Arenamapbytes = 0;
 char* Arenastart = nullptr;   // where node 1 is, on a large page boundary
 uint64_t Arenabytes = 0;      // usable from Arenastart on
@@ -69,8 +69,7 @@ bool Reservearena() {
       // part keeps small pages, so that a small word stays small.
       constexpr uint64_t Smallpart = uint64_t{2} << 20;
       if (bytes > Smallpart) {
-        ::madvise(Arenastart + Smallpart, static_cast<size_t>(bytes - Smallpart),
-                  MADV_HUGEPAGE);
+        ::madvise(Arenastart + Smallpart, static_cast<size_t>(bytes - Smallpart), MADV_HUGEPAGE);
       }
 #endif
       Nodebase = reinterpret_cast<Chlstelm*>(Arenastart - Nodesize);
@@ -111,8 +110,7 @@ Chlstref Getchlstmemory(uint32_t count) {
 
 uint8_t* Gettransferbuffer() {
   if (Transferbuffer == nullptr) {
-    Transferbuffer = static_cast<uint8_t*>(
-        driver::Getheapmemory(driver::Settings.Chbufelmnum));
+    Transferbuffer = static_cast<uint8_t*>(driver::Getheapmemory(driver::Settings.Chbufelmnum));
   }
   return Transferbuffer;
 }

@@ -30,12 +30,12 @@ struct Ptrlstelm {
   Chlstref Ptrs[32];   // slot k (1 to 32) at Ptrs[k - 1]: node 0 of a block
 };
 
-extern Chlstelm* Nodebase;           // node r is Nodebase[r]
-extern Chlstref Fstchlstelmptr;      // first node of the word, 0: empty word
-extern Chlstref Fstempchlstelmptr;   // top of the free-node list
-extern Ptrlstelm* Fstptrlstelmptr;   // first registry element
-extern Ptrlstelm* Wrkptrlstelmptr;   // newest registry element
-extern uint32_t Ptrcnt;              // slots used in the newest element
+extern Chlstelm* Nodebase;          // node r is Nodebase[r]
+extern Chlstref Fstchlstelmptr;     // first node of the word, 0: empty word
+extern Chlstref Fstempchlstelmptr;  // top of the free-node list
+extern Ptrlstelm* Fstptrlstelmptr;  // first registry element
+extern Ptrlstelm* Wrkptrlstelmptr;  // newest registry element
+extern uint32_t Ptrcnt;             // slots used in the newest element
 
 // Below the nodes linked from Fstempchlstelmptr the free-node list goes on
 // with a run of nodes of one block that were put on it in ascending order

@@ -41,17 +41,15 @@ const Textcase Textcases[] = {
     {"header-blanks", "( p5 $ \"a\"=>\"\")", "R.PP.T.SSSAASSR", 0},
     {"items-touch", "(\"a\"#98\"c\"=>#0\"\")", "RSSSCCCSSSAACCSSR", 0},
     {"markers-in-strings", "(\"--\" => \"-/)\")", "RSSSS.AA.SSSSSR", 0},
-    {"comments-between-items", "(#97 -/x/- #98=>#99 --c\n)",
-     "RCCC.BBBBB.CCCAACCC.LLLLR", 0},
+    {"comments-between-items", "(#97 -/x/- #98=>#99 --c\n)", "RCCC.BBBBB.CCCAACCC.LLLLR", 0},
     {"comment-in-header", "(--c\n$ -//-\"a\"=>\"b\")", "RLLLLT.BBBBSSSAASSSR", 0},
     {"arrow-then-lines", "(#1=>\n\n  #2)", "RCCAA....CCR", 0},
-    {"block-needs-own-slash", "-/-(\"a\"=>\"b\") /-(#1=>#2)",
-     "BBBBBBBBBBBBBBBBRCCAACCR", 0},
+    {"block-needs-own-slash", "-/-(\"a\"=>\"b\") /-(#1=>#2)", "BBBBBBBBBBBBBBBBRCCAACCR", 0},
     {"empty-block", "-//-(#1=>#2)", "BBBBRCCAACCR", 0},
     {"block-slashes", "-/ a //- (#1=>#2)", "BBBBBBBB.RCCAACCR", 0},
     {"disabled-quoted-paren", "[\"a\" => \")\" x)(#1=>#2)", "DDDDDDDDDDDDDDRCCAACCR", 0},
-    {"disabled-swallows-next", "[\"a\" => \"X\"]\n(\"b\" => \"Y\")",
-     "DDDDDDDDDDDDDDDDDDDDDDDDD", 0},
+    {"disabled-swallows-next", "[\"a\" => \"X\"]\n(\"b\" => \"Y\")", "DDDDDDDDDDDDDDDDDDDDDDDDD",
+     0},
     {"disabled-ignores-dashes", "[ -x --y ]) (#1=>#2)", "DDDDDDDDDDD.RCCAACCR", 0},
     {"disabled-after-rule", "(#1=>#2)[#3=>#4)", "RCCAACCRDDDDDDDD", 0},
     {"crlf", "(#97=>#98)\r\n-- c\r\n(#1=>#2)\r\n", "RCCCAACCCR..LLLLLLRCCAACCR..", 0},
@@ -149,15 +147,26 @@ std::map<std::string, Dumpedfile> Readdump(const std::string& dump,
 
 // The class letter of a Vim syntax group, '!' for one the test does not know.
 char Classifyvimgroup(const std::string& group) {
-  static const std::map<std::string, char> classes = {
-      {"", '.'}, {"tavriRule", '.'}, {"tavriLeft", '.'}, {"tavriRight", '.'},
-      {"tavriArrowBlank", '.'},
-      {"tavriParen", 'R'}, {"tavriString", 'S'}, {"tavriCode", 'C'},
-      {"tavriArrow", 'A'}, {"tavriPrio", 'P'}, {"tavriTerm", 'T'},
-      {"tavriLineComment", 'L'}, {"tavriBlockComment", 'B'},
-      {"tavriDisabled", 'D'}, {"tavriDisabledQuote", 'D'},
-      {"tavriStray", 'E'}, {"tavriHeaderError", 'E'}, {"tavriLeftError", 'E'},
-      {"tavriSideError", 'E'}, {"tavriArrowComment", 'E'}};
+  static const std::map<std::string, char> classes = {{"", '.'},
+                                                      {"tavriRule", '.'},
+                                                      {"tavriLeft", '.'},
+                                                      {"tavriRight", '.'},
+                                                      {"tavriArrowBlank", '.'},
+                                                      {"tavriParen", 'R'},
+                                                      {"tavriString", 'S'},
+                                                      {"tavriCode", 'C'},
+                                                      {"tavriArrow", 'A'},
+                                                      {"tavriPrio", 'P'},
+                                                      {"tavriTerm", 'T'},
+                                                      {"tavriLineComment", 'L'},
+                                                      {"tavriBlockComment", 'B'},
+                                                      {"tavriDisabled", 'D'},
+                                                      {"tavriDisabledQuote", 'D'},
+                                                      {"tavriStray", 'E'},
+                                                      {"tavriHeaderError", 'E'},
+                                                      {"tavriLeftError", 'E'},
+                                                      {"tavriSideError", 'E'},
+                                                      {"tavriArrowComment", 'E'}};
   auto it = classes.find(group);
   return it == classes.end() ? '!' : it->second;
 }
@@ -165,10 +174,10 @@ char Classifyvimgroup(const std::string& group) {
 // The class letter of a token's scopes: the innermost scope that names one.
 char Classifytmscopes(const std::string& scopes) {
   static const std::vector<std::pair<std::string, char>> prefixes = {
-      {"invalid.illegal.", 'E'}, {"comment.block.disabled-rule.", 'D'},
-      {"comment.line.double-dash.", 'L'}, {"comment.block.", 'B'},
-      {"string.quoted.double.", 'S'}, {"constant.character.code.", 'C'},
-      {"keyword.operator.arrow.", 'A'}, {"constant.numeric.priority.", 'P'},
+      {"invalid.illegal.", 'E'},           {"comment.block.disabled-rule.", 'D'},
+      {"comment.line.double-dash.", 'L'},  {"comment.block.", 'B'},
+      {"string.quoted.double.", 'S'},      {"constant.character.code.", 'C'},
+      {"keyword.operator.arrow.", 'A'},    {"constant.numeric.priority.", 'P'},
       {"keyword.other.terminating.", 'T'}, {"punctuation.section.rule.", 'R'}};
   std::vector<std::string> list;
   std::istringstream words(scopes);
@@ -186,7 +195,7 @@ char Classifytmscopes(const std::string& scopes) {
 // its class, and the fault's token marked as an error. LFs have no place in
 // an editor, nor CRs of a CR LF file read as such.
 ::testing::AssertionResult Comparewithreference(const std::string& text, const Dumpedfile& dumped,
-                                            char (*classof)(const std::string&)) {
+                                                char (*classof)(const std::string&)) {
   Classified want = Classifyrules(text);
   std::ostringstream faults;
   int faultcnt = 0;
@@ -203,8 +212,8 @@ char Classifytmscopes(const std::string& scopes) {
     char got = classof(name);
     if (isshown && got != want.Classes[i] && faultcnt++ < 8) {
       faults << "\n  " << lnum << ":" << i - linestart + 1 << " byte '"
-             << testutil::Escape(text.substr(i, 1)) << "': want " << want.Classes[i]
-             << ", got " << got << " (" << name << ")";
+             << testutil::Escape(text.substr(i, 1)) << "': want " << want.Classes[i] << ", got "
+             << got << " (" << name << ")";
     }
   }
   if (faultcnt == 0) return ::testing::AssertionSuccess();
@@ -214,20 +223,20 @@ char Classifytmscopes(const std::string& scopes) {
 // The files every editor is tried on: path and bytes.
 struct Corpus {
   testutil::Tempdir Dir;
-  std::vector<std::string> Examples;     // the example rule files
-  std::string Tricky, Trickycrlf;        // tricky.rules as is and in CR LF
-  std::string Trickycrlfkept;            // the CR LF form once more
-  std::vector<std::string> Cases;        // one file for each Textcases row
-  std::string Modeline, Debianrules;     // named otherwise
+  std::vector<std::string> Examples;  // the example rule files
+  std::string Tricky, Trickycrlf;     // tricky.rules as is and in CR LF
+  std::string Trickycrlfkept;         // the CR LF form once more
+  std::vector<std::string> Cases;     // one file for each Textcases row
+  std::string Modeline, Debianrules;  // named otherwise
   // Named *.rules, which Vim's own detection claims for another language:
   // rule files (one behind comments) and a file of that other language.
   std::string Crules, Commentedrules, Hogrules;
   std::map<std::string, std::string> Texts;
 
   Corpus() {
-    for (const char* name : {"binary-increment", "binary-to-unary", "busy-beaver", "priorities",
-                             "shopping", "shopping-terminating", "sort-letters",
-                             "unary-addition", "unary-multiplication"}) {
+    for (const char* name :
+         {"binary-increment", "binary-to-unary", "busy-beaver", "priorities", "shopping",
+          "shopping-terminating", "sort-letters", "unary-addition", "unary-multiplication"}) {
       Examples.push_back(Sourcedir + "/examples/" + name + "/rules");
       Texts[Examples.back()] = Readfile(Examples.back());
     }
@@ -330,8 +339,8 @@ TEST(Ruleclasses, Agreeswithtavri) {
       EXPECT_EQ(r.Status, 0) << r.Err;
     } else {
       EXPECT_EQ(r.Status, 16);
-      EXPECT_EQ(r.Err, "error parsing " + path + " at offset " +
-                           std::to_string(want.Faultoffset) + ", halting\n");
+      EXPECT_EQ(r.Err, "error parsing " + path + " at offset " + std::to_string(want.Faultoffset) +
+                           ", halting\n");
     }
   }
 }
@@ -378,7 +387,8 @@ class Vimsyntax : public Editorsuite {
     for (const std::string& path : Corpusptr->Allpaths()) list += path + "\n";
     // The CR LF file once more, read without taking the CRs off.
     list += "++ff=unix " + Corpusptr->Trickycrlfkept + "\n";
-    for (const std::string* p : {&Corpusptr->Crules, &Corpusptr->Commentedrules, &Corpusptr->Hogrules})
+    for (const std::string* p :
+         {&Corpusptr->Crules, &Corpusptr->Commentedrules, &Corpusptr->Hogrules})
       list += *p + "\n";
     std::string listpath = Corpusptr->Dir.File("list"), outpath = Corpusptr->Dir.File("out");
     Writefile(listpath, list);
@@ -388,9 +398,10 @@ class Vimsyntax : public Editorsuite {
         VIM_PROGRAM,
         // -n: no swap files, which other runs over the same files at the
         // same time would trip on.
-        {"-Nu", "NONE", "-i", "NONE", "-n", "-es", "--cmd", "set rtp^=" + Sourcedir + "/editors/vim",
-         "--cmd", "let g:dumplist = '" + listpath + "' | let g:dumpout = '" + outpath + "'",
-         "-S", Sourcedir + "/tests/editors/vimdump.vim"},
+        {"-Nu", "NONE", "-i", "NONE", "-n", "-es", "--cmd",
+         "set rtp^=" + Sourcedir + "/editors/vim", "--cmd",
+         "let g:dumplist = '" + listpath + "' | let g:dumpout = '" + outpath + "'", "-S",
+         Sourcedir + "/tests/editors/vimdump.vim"},
         opt);
     Readresult(r, outpath);
   }
@@ -428,7 +439,7 @@ TEST_F(Vimsyntax, Filetype) {
   EXPECT_EQ(Dumped(Corpusptr->Tricky).Fields.at("cms"), "-- %s");
   EXPECT_EQ(Dumped(Corpusptr->Modeline).Fields.at("ft"), "tavri");
   EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[Corpusptr->Modeline],
-                               Dumped(Corpusptr->Modeline), Classifyvimgroup));
+                                   Dumped(Corpusptr->Modeline), Classifyvimgroup));
   // A makefile named rules (as debian/rules) keeps its own type.
   EXPECT_EQ(Dumped(Corpusptr->Debianrules).Fields.at("ft"), "make");
 }
@@ -486,7 +497,7 @@ TEST_F(Textmate, Firstline) {
   EXPECT_EQ(Dumped(Corpusptr->Modeline).Fields.at("firstline"), "yes");
   EXPECT_EQ(Dumped(Corpusptr->Debianrules).Fields.at("firstline"), "no");
   EXPECT_TRUE(Comparewithreference(Corpusptr->Texts[Corpusptr->Modeline],
-                               Dumped(Corpusptr->Modeline), Classifytmscopes));
+                                   Dumped(Corpusptr->Modeline), Classifytmscopes));
 }
 
 }  // namespace

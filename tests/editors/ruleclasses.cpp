@@ -7,11 +7,23 @@ namespace ruleclasses {
 namespace {
 
 enum class State {
-  Betweenrules, Disabledrule, Disabledquote,
-  Commentstart, Linecomment, Blockcomment, Blockslash,
-  Ruleheader, Priodigits,
-  Leftitems, Leftstring, Leftcode, Leftarrow,
-  Rightstart, Rightitems, Rightstring, Rightcode
+  Betweenrules,
+  Disabledrule,
+  Disabledquote,
+  Commentstart,
+  Linecomment,
+  Blockcomment,
+  Blockslash,
+  Ruleheader,
+  Priodigits,
+  Leftitems,
+  Leftstring,
+  Leftcode,
+  Leftarrow,
+  Rightstart,
+  Rightitems,
+  Rightstring,
+  Rightcode
 };
 
 bool Isblank(unsigned char c) { return c == 9 || c == 10 || c == 13 || c == 32; }
@@ -54,9 +66,13 @@ Classified Classifyrules(const std::string& text) {
       again = false;
       switch (state) {
         case State::Betweenrules:
-          if (c == '(') { cls[i] = 'R'; state = State::Ruleheader; }
-          else if (c == '[') { cls[i] = 'D'; state = State::Disabledrule; }
-          else if (c == '-') comment(i, State::Betweenrules);
+          if (c == '(') {
+            cls[i] = 'R';
+            state = State::Ruleheader;
+          } else if (c == '[') {
+            cls[i] = 'D';
+            state = State::Disabledrule;
+          } else if (c == '-') comment(i, State::Betweenrules);
           else if (Isblank(c)) cls[i] = '.';
           else fault(i, i);
           break;
@@ -70,9 +86,13 @@ Classified Classifyrules(const std::string& text) {
           if (c == '"') state = State::Disabledrule;
           break;
         case State::Commentstart:
-          if (c == '-') { cls[tokstart] = cls[i] = 'L'; state = State::Linecomment; }
-          else if (c == '/') { cls[tokstart] = cls[i] = 'B'; state = State::Blockcomment; }
-          else fault(tokstart, i);
+          if (c == '-') {
+            cls[tokstart] = cls[i] = 'L';
+            state = State::Linecomment;
+          } else if (c == '/') {
+            cls[tokstart] = cls[i] = 'B';
+            state = State::Blockcomment;
+          } else fault(tokstart, i);
           break;
         case State::Linecomment:
           cls[i] = 'L';
@@ -89,17 +109,34 @@ Classified Classifyrules(const std::string& text) {
           break;
         case State::Ruleheader:
           if (c == '$') cls[i] = 'T';
-          else if (c == 'p') { cls[i] = 'P'; tokstart = i; digitcnt = 0; state = State::Priodigits; }
-          else if (c == '"') { cls[i] = 'S'; emptycode = none; state = State::Leftstring; }
-          else if (c == '#') { cls[i] = 'C'; emptycode = none; tokstart = i; digitcnt = 0; state = State::Leftcode; }
-          else if (c == '-') comment(i, State::Ruleheader);
+          else if (c == 'p') {
+            cls[i] = 'P';
+            tokstart = i;
+            digitcnt = 0;
+            state = State::Priodigits;
+          } else if (c == '"') {
+            cls[i] = 'S';
+            emptycode = none;
+            state = State::Leftstring;
+          } else if (c == '#') {
+            cls[i] = 'C';
+            emptycode = none;
+            tokstart = i;
+            digitcnt = 0;
+            state = State::Leftcode;
+          } else if (c == '-') comment(i, State::Ruleheader);
           else if (Isblank(c)) cls[i] = '.';
           else fault(i, i);
           break;
         case State::Priodigits:
-          if (Isdigit(c)) { cls[i] = 'P'; ++digitcnt; }
-          else if (digitcnt == 0) fault(tokstart, i);
-          else { state = State::Ruleheader; again = true; }
+          if (Isdigit(c)) {
+            cls[i] = 'P';
+            ++digitcnt;
+          } else if (digitcnt == 0) fault(tokstart, i);
+          else {
+            state = State::Ruleheader;
+            again = true;
+          }
           break;
         case State::Leftstring:
         case State::Rightstring:
@@ -108,34 +145,68 @@ Classified Classifyrules(const std::string& text) {
           break;
         case State::Leftcode:
         case State::Rightcode:
-          if (Isdigit(c)) { cls[i] = 'C'; ++digitcnt; break; }
+          if (Isdigit(c)) {
+            cls[i] = 'C';
+            ++digitcnt;
+            break;
+          }
           if (digitcnt == 0 && emptycode == none) emptycode = tokstart;
           state = state == State::Leftcode ? State::Leftitems : State::Rightitems;
           again = true;
           break;
         case State::Leftitems:
-          if (c == '"') { cls[i] = 'S'; state = State::Leftstring; }
-          else if (c == '#') { cls[i] = 'C'; tokstart = i; digitcnt = 0; state = State::Leftcode; }
-          else if (c == '=') { cls[i] = 'A'; tokstart = i; state = State::Leftarrow; }
-          else if (c == '-') comment(i, State::Leftitems);
+          if (c == '"') {
+            cls[i] = 'S';
+            state = State::Leftstring;
+          } else if (c == '#') {
+            cls[i] = 'C';
+            tokstart = i;
+            digitcnt = 0;
+            state = State::Leftcode;
+          } else if (c == '=') {
+            cls[i] = 'A';
+            tokstart = i;
+            state = State::Leftarrow;
+          } else if (c == '-') comment(i, State::Leftitems);
           else if (Isblank(c)) cls[i] = '.';
           else fault(i, i);
           break;
         case State::Leftarrow:
           if (c != '>') fault(tokstart, i);
-          else if (endside()) { cls[i] = 'A'; state = State::Rightstart; }
+          else if (endside()) {
+            cls[i] = 'A';
+            state = State::Rightstart;
+          }
           break;
         case State::Rightstart:  // no comment before the first item
-          if (c == '"') { cls[i] = 'S'; emptycode = none; state = State::Rightstring; }
-          else if (c == '#') { cls[i] = 'C'; emptycode = none; tokstart = i; digitcnt = 0; state = State::Rightcode; }
-          else if (Isblank(c)) cls[i] = '.';
+          if (c == '"') {
+            cls[i] = 'S';
+            emptycode = none;
+            state = State::Rightstring;
+          } else if (c == '#') {
+            cls[i] = 'C';
+            emptycode = none;
+            tokstart = i;
+            digitcnt = 0;
+            state = State::Rightcode;
+          } else if (Isblank(c)) cls[i] = '.';
           else fault(i, i);
           break;
         case State::Rightitems:
-          if (c == '"') { cls[i] = 'S'; state = State::Rightstring; }
-          else if (c == '#') { cls[i] = 'C'; tokstart = i; digitcnt = 0; state = State::Rightcode; }
-          else if (c == ')') { if (endside()) { cls[i] = 'R'; state = State::Betweenrules; } }
-          else if (c == '-') comment(i, State::Rightitems);
+          if (c == '"') {
+            cls[i] = 'S';
+            state = State::Rightstring;
+          } else if (c == '#') {
+            cls[i] = 'C';
+            tokstart = i;
+            digitcnt = 0;
+            state = State::Rightcode;
+          } else if (c == ')') {
+            if (endside()) {
+              cls[i] = 'R';
+              state = State::Betweenrules;
+            }
+          } else if (c == '-') comment(i, State::Rightitems);
           else if (Isblank(c)) cls[i] = '.';
           else fault(i, i);
           break;

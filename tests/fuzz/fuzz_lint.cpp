@@ -14,11 +14,10 @@
 #include "lint/lint_testing.h"
 #include "lint/lintsettings.h"
 #include "lint/report.h"
-#include "rules/ruleorder.h"
 #include "rules/rulelist.h"
+#include "rules/ruleorder.h"
 #include "rules/ruleparser.h"
 #include "rules/ruleparser_internal.h"
-#include "rules/rulelist.h"
 
 namespace {
 

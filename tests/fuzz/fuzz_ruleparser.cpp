@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "driver/driver_testing.h"
+#include "rules/rulelist.h"
 #include "rules/ruleorder.h"
-#include "rules/rulelist.h"
 #include "rules/ruleparser_internal.h"
-#include "rules/rulelist.h"
 
 namespace {
 

@@ -14,19 +14,18 @@
 #include <cstring>
 #include <string>
 
+#include "checkedstep.h"
 #include "driver/driver_testing.h"
 #include "driver/settings.h"
+#include "rules/rulelist.h"
 #include "rules/ruleorder.h"
-#include "rules/rulelist.h"
 #include "rules/ruleparser_internal.h"
-#include "rules/rulelist.h"
 #include "word/matchsearch.h"
 #include "word/rewrite.h"
-#include "word/steploop.h"
 #include "word/searchsettings.h"
+#include "word/steploop.h"
 #include "word/word_testing.h"
 #include "word/wordstore.h"
-#include "checkedstep.h"
 #include "wordbuild.h"
 
 namespace {
@@ -67,9 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Small rings lose entries; class columns, a low checkpoint cap and a
   // few dense states take the other paths.
-  word::Stepsearch = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u,
-                             (data[0] & 4) != 0, data[0] & 8 ? 1u + (data[0] >> 6) : 0u,
-                             word::Stepsearchdefaults.Cheapbuild};
+  word::Stepsearch = {data[0] & 1 ? 8u : 1024u, data[0] & 2 ? 4u : 16384u, (data[0] & 4) != 0,
+                      data[0] & 8 ? 1u + (data[0] >> 6) : 0u, word::Stepsearchdefaults.Cheapbuild};
   word::Beginsteploop();
   // The checks after each step read the whole word: a run stops at 2000
   // steps or 8192 nodes, so that an input takes well under a second.

@@ -29,7 +29,6 @@
 #include "driver/settings.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser.h"
-#include "rules/rulelist.h"
 #include "trace/errstream.h"
 #include "trace/ruletable.h"
 #include "trace/runrecord.h"
@@ -112,9 +111,10 @@ struct Jsonreader {
     for (int i = 0; i < 4; ++i, ++At) {
       if (At >= S.size()) return false;
       const char c = S[At];
-      const int d = c >= '0' && c <= '9' ? c - '0'
+      const int d = c >= '0' && c <= '9'   ? c - '0'
                     : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                    : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                    : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                           : -1;
       if (d < 0) return false;
       v = v * 16 + static_cast<uint32_t>(d);
     }
@@ -333,7 +333,8 @@ std::string Runcaught(void (*body)()) {
   std::string out;
   char buf[65536];
   Check(::lseek(Errfile, 0, SEEK_SET) == 0, "memory file");
-  for (ssize_t n; (n = ::read(Errfile, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = ::read(Errfile, buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<size_t>(n));
   return out;
 }
 
@@ -438,7 +439,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const trace::Runrecord& run = trace::Runinfo;
   Check(run.End == ref.End, "the end of the run");
   Check(run.Stepcnt == ref.Stepcnt, "the steps made");
-  if (ref.End == trace::Endkind::Terminated) Check(run.Endrule == ref.Endrule, "the rule that ended it");
+  if (ref.End == trace::Endkind::Terminated)
+    Check(run.Endrule == ref.Endrule, "the rule that ended it");
   if (ref.End == trace::Endkind::Loop) {
     Check(run.Loopfrom == ref.Loopfrom && run.Loopto == ref.Loopto, "the steps of the loop");
   }
@@ -488,7 +490,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "a JSON trace line's right side");
     Checkjsonword(v, ref.Words[k], s.Pos, t.Width);
   }
-  const std::vector<std::string> stats(lines.begin() + static_cast<ptrdiff_t>(tracecnt), lines.end());
+  const std::vector<std::string> stats(lines.begin() + static_cast<ptrdiff_t>(tracecnt),
+                                       lines.end());
   if (!t.Isstats) {
     Check(stats.empty(), "lines after the trace");
   } else if (!t.Isjson) {
