@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds tavri and tavri-trace for i386 and runs the black-box tests and the
+# Builds tavri, tavri-trace and tavri-test for i386 and runs the black-box tests and the
 # examples on them.
 # Needs g++-multilib, and a way to run i386 programs: the kernel's own, or
 # qemu-i386-static registered through binfmt_misc (done here when missing).
@@ -19,8 +19,8 @@ if ! "$bin" -h >/dev/null 2>&1; then
   fi
 fi
 "$bin" -a | grep -qx '  compiled for   gnu/linux on i386 isa'
-TAVRI_BIN=$bin TAVRI_TRACE_BIN=$PWD/build-i386/tavri-trace \
-  build/tests/tavri_test --gtest_filter='Blackbox.*:Optionrun.*:Tracebox.*' --gtest_brief=1
+TAVRI_BIN=$bin TAVRI_TRACE_BIN=$PWD/build-i386/tavri-trace TAVRI_TEST_BIN=$PWD/build-i386/tavri-test \
+  build/tests/tavri_test --gtest_filter='Blackbox.*:Optionrun.*:Tracebox.*:Testrun.*' --gtest_brief=1
 for d in examples/*/; do
   cmake -DTAVRI="$bin" -DEXAMPLE="$PWD/$d" -DOUT="$PWD/build-i386/example.out" \
     -P tests/run_example.cmake
