@@ -249,6 +249,7 @@ TEST_F(Completion, Zshoffersthesameoptions) {
     // or folders.
     if (std::string(Programs[p]) == "tavri-lint" || std::string(Programs[p]) == "tavri-test") {
       want.Files.push_back("*");
+      std::sort(want.Files.begin(), want.Files.end());
     }
     Optionkinds got = zshkinds[Programs[p]];
     for (auto* list : {&got.Files, &got.Values, &got.Flags}) std::sort(list->begin(), list->end());
