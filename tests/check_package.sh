@@ -50,6 +50,7 @@ for p in $programs; do
 done
 for d in examples/*/; do
   for f in rules input expected; do want+=(./usr/share/doc/tavri/$d$f); done
+  [ ! -f "$d/cases" ] || want+=(./usr/share/doc/tavri/${d}cases)
 done
 for f in "${want[@]}"; do
   grep -qxF "$f" <<<"$contents" || fail "missing $f"
@@ -92,6 +93,9 @@ for d in "$root"/usr/share/doc/tavri/examples/*/; do
   cmp -s "$root/out" "$d/expected" || fail "example $(basename "$d") gives $(cat "$root/out")"
   cnt=$((cnt + 1))
 done
+# And every example and cases file through the installed tavri-test.
+"$root/usr/bin/tavri-test" "$root"/usr/share/doc/tavri/examples/*/ >/dev/null ||
+  fail "tavri-test does not pass the installed examples"
 dpkg --root="$root" --force-not-root --force-script-chrootless --log=/dev/null -r tavri >/dev/null
 left=$(find "$root" -path "$root/usr/*" -type f | wc -l)
 [ "$left" -eq 0 ] || fail "$left files left after removal"
