@@ -34,6 +34,7 @@
 #include "trace/runrecord.h"
 #include "trace/startword.h"
 #include "trace/statsreport.h"
+#include "trace/trace_testing.h"
 #include "trace/traceoptions.h"
 #include "trace/tracerun.h"
 #include "word/interpreter.h"
