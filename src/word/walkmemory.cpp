@@ -10,17 +10,24 @@
 
 namespace word {
 
-Walkstate W = {.Pos = 0,
-               .Nextnode = 0,
-               .Row = 0,
-               .Lastid = None,
-               .Postmin = None,
-               .Reccnt = 0,
-               .Segcnt = 0,
-               .Globalshift = 0,
-               .Dirtybase = 0,
-               .Stair = 0,
-               .Resyncgap = Firstresyncgap};
+namespace {
+
+// The walk before its first step: at the head of the word, nothing kept.
+constexpr Walkstate Startwalk = {.Pos = 0,
+                                 .Nextnode = 0,
+                                 .Row = 0,
+                                 .Lastid = None,
+                                 .Postmin = None,
+                                 .Reccnt = 0,
+                                 .Segcnt = 0,
+                                 .Globalshift = 0,
+                                 .Dirtybase = 0,
+                                 .Stair = 0,
+                                 .Resyncgap = Firstresyncgap};
+
+}  // namespace
+
+Walkstate W = Startwalk;
 uint32_t Postprior = None;
 uint64_t Ringfrom = 0;
 Ringelm* Ring = nullptr;
@@ -91,17 +98,7 @@ void Endwalkmemory() {
   Ckcnt = Ckcap = 0;
   Aheadcnt = Aheadcap = 0;
   Staircnt = 0;
-  W = {.Pos = 0,
-       .Nextnode = 0,
-       .Row = 0,
-       .Lastid = None,
-       .Postmin = None,
-       .Reccnt = 0,
-       .Segcnt = 0,
-       .Globalshift = 0,
-       .Dirtybase = 0,
-       .Stair = 0,
-       .Resyncgap = Firstresyncgap};
+  W = Startwalk;
   Postprior = None;
   Ringfrom = 0;
 }
