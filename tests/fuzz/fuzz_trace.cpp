@@ -447,10 +447,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string& last = ref.Words[ref.Stepcnt];
   Check(Wordstring() == last, "the word left");
-  std::vector<uint64_t> applied(trace::Ruletable.Cnt, 0);
+  // The rule table is made only by a watched run, as the statistics ask;
+  // a plain run leaves it as it was.
+  std::vector<uint64_t> applied(t.Isstats ? trace::Ruletable.Cnt : 0, 0);
   uint64_t peak = ref.Words[0].size();
   for (uint64_t k = 1; k <= ref.Stepcnt; ++k) {
-    ++applied[ref.Steps[k - 1].Ruleid];
+    if (t.Isstats) {
+      Check(ref.Steps[k - 1].Ruleid < applied.size(), "a step's rule is not in the rule table");
+      ++applied[ref.Steps[k - 1].Ruleid];
+    }
     if (ref.Words[k].size() > peak) peak = ref.Words[k].size();
   }
   if (t.Isstats) {
