@@ -7,10 +7,13 @@ Instruction counts, unlike times, repeat exactly for the same binary and
 input whatever else the machine is doing, so two builds can be compared on
 a busy machine.
 
-    python3 bench/icount.py BIN [BIN2]
+    python3 bench/icount.py [--sweep [FAMILY ...] --] BIN [BIN2]
 
 With two binaries it prints both counts and the change of the second
-against the first, and checks that their outputs are identical.
+against the first, and checks that their outputs are identical. --sweep
+counts the cases of bench/sweep.py at their full sizes instead (all
+families, or those named), so that two builds can be held to the sweep on
+a busy machine.
 """
 import os
 import re
@@ -46,15 +49,36 @@ def count(binary, folder, out):
     raise SystemExit("no instruction count for " + binary)
 
 
+def sweep_folders(families):
+    """The full-size cases of bench/sweep.py, generated where missing."""
+    sys.path.insert(0, HERE)
+    import sweep
+    stamp = os.path.getmtime(os.path.join(HERE, "sweep.py"))
+    chosen = [f for f in sweep.FAMILIES if not families or f[0] in families]
+    if len(chosen) != len(families) and families:
+        raise SystemExit("unknown family; the families are: " +
+                         ", ".join(f[0] for f in sweep.FAMILIES))
+    return [("%s %d" % (name, size), sweep.generate("full", name, make, size, stamp))
+            for name, make, full, _, _ in chosen for size in full]
+
+
 def main():
-    bins = sys.argv[1:]
+    args = sys.argv[1:]
+    if args[:1] == ["--sweep"]:
+        if "--" not in args:
+            raise SystemExit(__doc__)
+        end = args.index("--")
+        cases = sweep_folders(args[1:end])
+        bins = args[end + 1:]
+    else:
+        bins = args
+        data = data_folder()
+        cases = [(name, os.path.join(data, name)) for name in WORKLOADS]
     if not 1 <= len(bins) <= 2:
         raise SystemExit(__doc__)
-    data = data_folder()
     print("| workload | " + " | ".join(bins) + (" | change |" if len(bins) == 2 else " |"))
     print("|---|" + "---:|" * (len(bins) + (len(bins) == 2)))
-    for name in WORKLOADS:
-        folder = os.path.join(data, name)
+    for name, folder in cases:
         counts = [count(b, folder, "out.icount%d" % i) for i, b in enumerate(bins)]
         cells = ["%.1fM" % (c / 1e6) for c in counts]
         if len(bins) == 2:
