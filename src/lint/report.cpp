@@ -98,8 +98,19 @@ void Formatdiagnostic(std::string& out, const std::string& displayname, size_t i
     out.append(line.Data(), static_cast<size_t>(line.Len()));
     return;
   }
-  out += displayname + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) + ": " +
-         level + ": " + d.Text + "\n";
+  // Appended piece by piece: a line a warning, and a million warnings
+  // must not cost a million temporary strings.
+  char digits[20];
+  out += displayname;
+  out += ':';
+  out.append(digits, driver::Formatdecimal(p.Line, digits));
+  out += ':';
+  out.append(digits, driver::Formatdecimal(p.Column, digits));
+  out += ": ";
+  out += level;
+  out += ": ";
+  out += d.Text;
+  out += '\n';
   if (Lintsettings.Iscaret) Appendsourceandcaret(out, d.Ofs);
 }
 
