@@ -1,0 +1,135 @@
+// Highlighting of the rule format for the editor: comments (-- to the end
+// of the line, -/ to /-), disabled rules ([ up to the first ) outside
+// quotes), the rule's header (pN priorities, $), quoted strings, #N codes,
+// the arrow and the parentheses; what cannot stand where it stands is
+// marked invalid. It follows the TextMate and Vim grammars in editors/.
+import { StreamLanguage, HighlightStyle, syntaxHighlighting } from '@codemirror/language';
+import { tags } from '@lezer/highlight';
+
+// Where the text is: between rules, in a disabled rule, in the header of a
+// rule, in its left side, in its right side. A block comment and a quoted
+// string remember where they return to.
+const Between = 0;
+const Disabled = 1;
+const Header = 2;
+const Left = 3;
+const Right = 4;
+
+function Startstate() {
+  return { where: Between, block: false, quoted: false };
+}
+
+function Copystate(s) {
+  return { where: s.where, block: s.block, quoted: s.quoted };
+}
+
+// A comment where one may stand: -- to the end of the line, or -/ opening
+// a block comment. A - that opens neither is invalid.
+function Comment(stream, state) {
+  if (stream.match('--')) {
+    stream.skipToEnd();
+    return 'lineComment';
+  }
+  if (stream.match('-/')) {
+    state.block = true;
+    return Blockcomment(stream, state);
+  }
+  stream.next();
+  return 'invalid';
+}
+
+function Blockcomment(stream, state) {
+  while (!stream.eol()) {
+    if (stream.match('/-')) {
+      state.block = false;
+      return 'blockComment';
+    }
+    stream.next();
+  }
+  return 'blockComment';
+}
+
+function Quoted(stream, state, style) {
+  while (!stream.eol()) {
+    if (stream.next() === '"') {
+      state.quoted = false;
+      return style;
+    }
+  }
+  return style;
+}
+
+function Token(stream, state) {
+  if (state.block) return Blockcomment(stream, state);
+  if (state.quoted) return Quoted(stream, state, state.where === Disabled ? 'comment' : 'string');
+  if (stream.eatSpace()) return null;
+  const c = stream.peek();
+  switch (state.where) {
+    case Between:
+      if (c === '-') return Comment(stream, state);
+      stream.next();
+      if (c === '(') {
+        state.where = Header;
+        return 'paren';
+      }
+      if (c === '[') {
+        state.where = Disabled;
+        return 'comment';
+      }
+      return 'invalid';
+    case Disabled:
+      stream.next();
+      if (c === '"') state.quoted = true;
+      else if (c === ')') state.where = Between;
+      return 'comment';
+    case Header:
+      if (c === '-') return Comment(stream, state);
+      if (c === '"' || c === '#') {
+        state.where = Left;
+        return Token(stream, state);
+      }
+      if (stream.match(/^p\d+/)) return 'number';
+      stream.next();
+      if (c === '$') return 'keyword';
+      return 'invalid';
+    default:  // a side
+      if (c === '-') return Comment(stream, state);
+      if (c === '"') {
+        stream.next();
+        state.quoted = true;
+        return Quoted(stream, state, 'string');
+      }
+      if (stream.match(/^#\d+/)) return 'character';
+      if (state.where === Left && stream.match('=>')) {
+        state.where = Right;
+        return 'operator';
+      }
+      stream.next();
+      if (c === ')' && state.where === Right) {
+        state.where = Between;
+        return 'paren';
+      }
+      return 'invalid';
+  }
+}
+
+export const Ruleslanguage = StreamLanguage.define({
+  name: 'tavri-rules',
+  startState: Startstate,
+  copyState: Copystate,
+  token: Token,
+  languageData: { commentTokens: { line: '--', block: { open: '-/', close: '/-' } } },
+});
+
+const Rulesstyle = HighlightStyle.define([
+  { tag: [tags.lineComment, tags.blockComment, tags.comment], class: 'tk-comment' },
+  { tag: tags.string, class: 'tk-string' },
+  { tag: tags.character, class: 'tk-code' },
+  { tag: tags.number, class: 'tk-priority' },
+  { tag: tags.keyword, class: 'tk-term' },
+  { tag: tags.operator, class: 'tk-arrow' },
+  { tag: tags.paren, class: 'tk-paren' },
+  { tag: tags.invalid, class: 'tk-invalid' },
+]);
+
+export const Ruleshighlight = syntaxHighlighting(Rulesstyle);
