@@ -240,3 +240,242 @@ export function start(program, args, options = {}) {
     },
   };
 }
+
+// The Stepper: the state after any step of a run of tavri-trace, forward
+// and back. It keeps checkpoints, the word after some of the steps, and
+// gets to a step by runs of tavri-trace from the nearest checkpoint before
+// it: plain runs of at most Every steps each (the word each one reaches
+// becomes a checkpoint), then one traced step (-t --json --width 0 -l 1)
+// for the step's Stepinfo and word. Every grows (doubling) while a run of
+// that many steps takes less than Segmenttime; when the checkpoints hold
+// more than Checkpointbudget bytes, every other one goes and Every
+// doubles. So a far step is reached by one replay, which leaves
+// checkpoints behind for any step before it, and going back costs one run
+// of at most Every steps plus one traced step.
+const Checkpointbudget = 64 * 1024 * 1024;
+const Segmenttime = 250;  // milliseconds
+const Firstevery = 4096;
+const Mostevery = 2 ** 30;
+const Hopsteps = 65536;  // steps of one traced hop of untilRule
+
+// JSON strings of the trace hold one byte a code point.
+function Latin1bytes(s) {
+  const bytes = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
+  return bytes;
+}
+
+const Decoder = new TextDecoder('latin1');
+
+// The JSON Lines of a trace on standard error that are steps after the
+// first (step 0 is the word at the start).
+function Steplines(stderr) {
+  const lines = [];
+  for (const text of Decoder.decode(stderr).split('\n')) {
+    if (!text.startsWith('{"step":')) continue;
+    const line = JSON.parse(text);
+    if (line.step !== 0) lines.push(line);
+  }
+  return lines;
+}
+
+function Stepinfoof(line, base) {
+  return {
+    step: base + line.step,
+    rule: line.rule,
+    line: line.line,
+    column: line.column,
+    priority: line.priority,
+    terminating: line.terminating,
+    left: Latin1bytes(line.left),
+    right: Latin1bytes(line.right),
+    pos: line.pos,
+    word: Latin1bytes(line.word),
+  };
+}
+
+export class Stepper {
+  #rules;
+  #flags;
+  #cpsteps = [];  // ascending, 0 first
+  #cpwords = [];
+  #cpbytes = 0;
+  #every = Firstevery;
+  #step = 0;
+  #word;
+  #last = null;
+  #end = null;
+  #queue = Promise.resolve();
+
+  constructor(rules, word, flags) {
+    this.#rules = rules;
+    this.#flags = flags;
+    this.#word = word;
+    this.#addcheckpoint(0, word);
+  }
+
+  static async create(o) {
+    const flags = [...(o.sort === false ? ['-ns'] : []), ...(o.check === false ? ['-nc'] : [])];
+    const stepper = new Stepper(Tobytes(o.rules), Tobytes(o.word), flags);
+    // The rules are read, and the start word checked for a rule that
+    // applies (status 3: the limit of 0 steps stopped the run).
+    const r = await stepper.#trace(stepper.#word, ['-l', '0']);
+    if (r.status === 0) stepper.#setend('norule', 0);
+    return stepper;
+  }
+
+  get step() { return this.#step; }
+  get word() { return this.#word; }
+  get last() { return this.#last; }
+  get end() { return this.#end; }
+
+  goto(n) { return this.#serial(() => this.#goto(n)); }
+  forward(k = 1) { return this.#serial(() => this.#goto(this.#step + k)); }
+  back(k = 1) { return this.#serial(() => this.#goto(Math.max(0, this.#step - k))); }
+  untilRule(rule, maxSteps = Infinity) { return this.#serial(() => this.#untilrule(rule, maxSteps)); }
+
+  // One call at a time, in the order they came.
+  #serial(fn) {
+    const p = this.#queue.then(fn);
+    this.#queue = p.catch(() => {});
+    return p;
+  }
+
+  async #trace(word, args) {
+    const r = await run('tavri-trace', ['-r', 'rules', '-i', 'word', '-o', 'out', ...this.#flags, ...args],
+      { files: { rules: this.#rules, word } });
+    if (r.status !== 0 && r.status !== 3) {
+      const text = Decoder.decode(r.stderr).trimEnd();
+      const e = new Error(text === '' ? `tavri-trace ended with status ${r.status}` : text);
+      e.status = r.status;
+      e.stderr = r.stderr;
+      throw e;
+    }
+    return r;
+  }
+
+  #addcheckpoint(step, word) {
+    let i = this.#cpsteps.length;
+    while (i > 0 && this.#cpsteps[i - 1] > step) --i;
+    if (i > 0 && this.#cpsteps[i - 1] === step) return;
+    this.#cpsteps.splice(i, 0, step);
+    this.#cpwords.splice(i, 0, word);
+    this.#cpbytes += word.length;
+    while (this.#cpbytes > Checkpointbudget && this.#cpsteps.length > 2) {
+      const steps = [], words = [];
+      let bytes = 0;
+      for (let j = 0; j < this.#cpsteps.length; ++j) {
+        if (j % 2 === 1) continue;
+        steps.push(this.#cpsteps[j]);
+        words.push(this.#cpwords[j]);
+        bytes += this.#cpwords[j].length;
+      }
+      this.#cpsteps = steps;
+      this.#cpwords = words;
+      this.#cpbytes = bytes;
+      this.#every = Math.min(Mostevery, this.#every * 2);
+    }
+  }
+
+  // The end of the run, learned: no step at all after step, or its last.
+  #setend(kind, step) {
+    this.#end = { kind, step };
+  }
+
+  // Step number base + 1 from word, the word after step base: becomes the
+  // state. Returns false, with the end set, when no rule applies to word.
+  async #onestep(base, word) {
+    const r = await this.#trace(word, ['-t', '--json', '--width', '0', '-l', '1']);
+    const lines = Steplines(r.stderr);
+    if (lines.length === 0) {
+      this.#setend('norule', base);
+      return false;
+    }
+    const info = Stepinfoof(lines[0], base);
+    this.#step = info.step;
+    this.#word = info.word;
+    this.#last = info;
+    if (info.terminating) this.#setend('terminated', info.step);
+    else if (r.status === 0) this.#setend('norule', info.step);
+    return true;
+  }
+
+  // Steps from the word after step from to the word after step to, in
+  // plain runs with a checkpoint after each; returns that word, or null
+  // once the run ends by step to (the end then set: the caller goes no
+  // further than it).
+  async #reach(from, word, to) {
+    while (from < to) {
+      const next = Math.min(to, (Math.floor(from / this.#every) + 1) * this.#every);
+      const k = next - from;
+      const began = Date.now();
+      const r = await this.#trace(word, ['-l', String(k)]);
+      if (r.status === 0) {
+        // It ended within k steps: how many, the statistics say.
+        const s = await this.#trace(word, ['-s', '--json', '-l', String(k)]);
+        const stats = Decoder.decode(s.stderr).split('\n').find((t) => t.startsWith('{"steps":'));
+        const { steps, end } = JSON.parse(stats);
+        this.#setend(end === 'terminated' ? 'terminated' : 'norule', from + steps);
+        return null;
+      }
+      word = r.files.out;
+      from = next;
+      this.#addcheckpoint(from, word);
+      if (Date.now() - began < Segmenttime / 2 && k === this.#every) {
+        this.#every = Math.min(Mostevery, this.#every * 2);
+      }
+    }
+    return word;
+  }
+
+  async #goto(n) {
+    n = Math.max(0, Math.floor(Number(n)));
+    for (;;) {
+      if (this.#end !== null && n > this.#end.step) n = this.#end.step;
+      if (n === this.#step) return;
+      if (n === 0) {
+        this.#step = 0;
+        this.#word = this.#cpwords[0];
+        this.#last = null;
+        return;
+      }
+      // The nearest known word at or before step n - 1.
+      let i = this.#cpsteps.length - 1;
+      while (this.#cpsteps[i] > n - 1) --i;
+      let from = this.#cpsteps[i], word = this.#cpwords[i];
+      if (this.#step <= n - 1 && this.#step > from) {
+        from = this.#step;
+        word = this.#word;
+      }
+      const before = await this.#reach(from, word, n - 1);
+      if (before === null) continue;  // the end came first: n moves to it
+      if (await this.#onestep(n - 1, before)) return;
+    }
+  }
+
+  async #untilrule(rule, maxSteps) {
+    let from = this.#step, word = this.#word;
+    let left = maxSteps;
+    while (left > 0 && (this.#end === null || from < this.#end.step)) {
+      const k = Math.min(Hopsteps, this.#every, left);
+      const r = await this.#trace(word, ['-t', '--json', '--width', '1', '-l', String(k)]);
+      const lines = Steplines(r.stderr);
+      const hit = lines.find((line) => line.rule === rule);
+      if (hit !== undefined) {
+        await this.#goto(from + hit.step);
+        return true;
+      }
+      if (r.status === 0) {
+        const last = lines[lines.length - 1];
+        if (last === undefined) this.#setend('norule', from);
+        else this.#setend(last.terminating ? 'terminated' : 'norule', from + last.step);
+        return false;
+      }
+      from += k;
+      word = r.files.out;
+      this.#addcheckpoint(from, word);
+      left -= k;
+    }
+    return false;
+  }
+}
