@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include "driver/diagnostics.h"
+#include "driver/platform.h"
 #include "rules/rulelist.h"
 #include "text/textbuf.h"
 #include "trace/errstream.h"
@@ -32,7 +33,7 @@ bool Isindexed = false;  // the word index is kept up to date
 
 uint64_t Cpunow() {
   struct timespec t;
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  ::clock_gettime(driver::Cpuclock, &t);
   return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
