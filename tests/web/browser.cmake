@@ -1,11 +1,22 @@
-# Browser tests of the playground page (tests/web/browser): headless
-# chromium driven by puppeteer-core over the page of the web build, served
-# by the test itself on 127.0.0.1. puppeteer-core is installed into the
-# build tree from the committed lock file by the fixture web.browser.npm_ci;
-# it brings no browser of its own. Needs chromium, node and npm.
+# Tests of the playground page (tests/web/browser). web.page_syntax runs the
+# page's highlighting of the rule format against the editor files' reference
+# classes under node, with CodeMirror from the web build's page modules.
+# web.browser drives headless chromium with puppeteer-core over the page of
+# the web build, served by the test itself on 127.0.0.1; puppeteer-core is
+# installed into the build tree from the committed lock file by the fixture
+# web.browser.npm_ci and brings no browser of its own. Needs chromium, node
+# and npm.
 find_program(TAVRI_CHROMIUM NAMES chromium chromium-browser)
 find_program(TAVRI_BROWSER_NODE node)
 find_program(TAVRI_BROWSER_NPM npm)
+if(TAVRI_BROWSER_NODE)
+  add_test(NAME web.page_syntax
+           COMMAND ${TAVRI_BROWSER_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/browser/syntax.test.mjs)
+  set_tests_properties(web.page_syntax PROPERTIES
+    FIXTURES_REQUIRED tavri_web
+    ENVIRONMENT "TAVRI_SOURCE=${PROJECT_SOURCE_DIR};TAVRI_PAGE_MODULES=${TAVRI_WEB_BUILD}/web/page/npm/node_modules"
+    TIMEOUT 120)
+endif()
 if(TAVRI_CHROMIUM AND TAVRI_BROWSER_NODE AND TAVRI_BROWSER_NPM)
   set(browser_dir ${CMAKE_CURRENT_BINARY_DIR}/browser)
   foreach(f package.json package-lock.json page.test.mjs)

@@ -288,6 +288,7 @@ function Stop() {
   if (!Running) return;
   Runlink.Terminate();
   Runlink = new Workerlink();
+  Runlink.Call('warm', { program: 'tavri-trace' }).catch(() => {});
 }
 
 // ---- stepping
@@ -505,7 +506,8 @@ document.addEventListener('keydown', (e) => {
   }
 }, true);
 
-Runlink.Call('warm').catch(() => {});
+Runlink.Call('warm', { program: 'tavri-trace' }).catch(() => {});
+Steplink.Call('warm', { program: 'tavri-trace' }).catch(() => {});
 await Loadexamples();
 if (!Readhash() && Examples.length > 0) {
   $('examples').value = Examples[0].name;

@@ -46,6 +46,14 @@ async function Ruletable(m) {
   return [];
 }
 
+// Loads and compiles a program ahead of its first real run: its about
+// screen.
+async function Warm(m) {
+  const { run } = await Api;
+  await run(m.program, ['-a']);
+  return true;
+}
+
 async function Step(m) {
   const { Stepper } = await Api;
   if (m.kind === 'stepcreate') {
@@ -63,7 +71,7 @@ async function Step(m) {
 }
 
 const Handlers = {
-  warm: async () => (await Api, true),
+  warm: Warm,
   lint: Lint,
   run: Runtrace,
   stepcreate: Step,
