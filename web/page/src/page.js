@@ -37,7 +37,7 @@ async function Check(doc) {
   const text = doc.toString();
   let found;
   try {
-    found = await Lintlink.Call('lint', { rules: Utf8bytes(text) });
+    found = await Lintlink.Call('lint', { rules: Utf8bytes(text), sort: $('sort').checked, check: $('check').checked });
   } catch (err) {
     Showdiagnostics([]);
     return [];
@@ -49,6 +49,7 @@ async function Check(doc) {
     text: Utf8text(Jsonbytes(d.message)),
   }));
   Showdiagnostics(list);
+  if (found.rules.length > 0) Fillbreakrules(found.rules);
   return list.map((d) => {
     const from = Placeof(doc, d.line, d.column);
     return {
@@ -222,6 +223,8 @@ async function Run() {
   let lastshown = started;
   const Progress = (p) => {
     Samples.push(p);
+    // a long run keeps every other sample once there are many
+    if (Samples.length > 4000) Samples = Samples.filter((x, i) => i % 2 === 0 || i === Samples.length - 1);
     const now = performance.now();
     if (now - lastshown > 100) {
       lastshown = now;
@@ -497,12 +500,11 @@ document.addEventListener('keydown', (e) => {
   if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) {
     e.preventDefault();
     Run();
-  } else if (e.altKey && e.key === 'ArrowRight') {
+  } else if (e.altKey && (e.key === 'ArrowRight' || e.key === 'ArrowLeft')) {
+    // ahead of the editor, whose own Alt+arrow moves would take the keys
     e.preventDefault();
-    Stepdo('stepforward', { count: 1 });
-  } else if (e.altKey && e.key === 'ArrowLeft') {
-    e.preventDefault();
-    Stepdo('stepback', { count: 1 });
+    e.stopPropagation();
+    Stepdo(e.key === 'ArrowRight' ? 'stepforward' : 'stepback', { count: 1 });
   }
 }, true);
 

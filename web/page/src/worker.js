@@ -16,7 +16,9 @@ async function Lint(m) {
   const { run } = await Api;
   const r = await run('tavri-lint', ['--json', '--no-caret', 'rules'], { files: { rules: m.rules } });
   const lines = new TextDecoder().decode(r.stdout).split('\n').filter((l) => l.startsWith('{'));
-  return { status: r.status, diagnostics: lines.map((l) => JSON.parse(l)), stderr: r.stderr };
+  // the rules as tavri-trace numbers them, for the page's choice of a rule
+  const rules = await Ruletable(m).catch(() => []);
+  return { status: r.status, diagnostics: lines.map((l) => JSON.parse(l)), stderr: r.stderr, rules };
 }
 
 async function Runtrace(m) {
