@@ -23,3 +23,20 @@ Module['preRun'] = [function () {
   });
   Object.assign(ENV, process.env);
 }];
+// The runtime's lseek moves on a pipe, a socket or a terminal as on a file;
+// the kernel's fails there, and the programs rely on that to tell a stream
+// (read to its end) from a file (sized first).
+Module['onRuntimeInitialized'] = function () {
+  var fs = require('fs');
+  var tty = require('tty');
+  var seek = FS.llseek;
+  FS.llseek = function (stream, offset, whence) {
+    if (!stream.stream_ops && typeof stream.nfd === 'number') {
+      var st = fs.fstatSync(stream.nfd);
+      if (st.isFIFO() || st.isSocket() || tty.isatty(stream.nfd)) {
+        throw new FS.ErrnoError(70);  // ESPIPE
+      }
+    }
+    return seek(stream, offset, whence);
+  };
+};
