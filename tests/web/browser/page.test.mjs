@@ -104,22 +104,25 @@ test('every example run through the page gives its expected word', async () => {
 });
 
 test('a broken rule file shows its diagnostic at its line and column', async () => {
-  const page = await Open(Sharehash('("a" => "b")\n  ("c" = "d")\n', 'a'));
+  const page = await Open(Sharehash('("a" => "b")\n  ("c" =x "d")\n', 'a'));
   await page.waitForSelector('[data-testid="diagnostics"] li.error');
   const items = await page.$$eval('[data-testid="diagnostics"] li', (l) => l.map((e) => e.textContent));
-  assert.match(items[0], /^2:9: error: /);
+  assert.deepEqual(items, ['2:9: error: expected `=>`']);
   await page.waitForSelector('.cm-lintRange-error');
-  assert.equal(await page.$eval('.cm-lintRange-error', (e) => e.textContent), '=');
+  assert.equal(await page.$eval('.cm-lintRange-error', (e) => e.textContent), 'x');
   // a click on the item puts the cursor on that line
   await page.click('[data-testid="diagnostics"] li.error');
-  await page.waitForFunction(() => document.querySelector('.cm-activeLine')?.textContent === '  ("c" = "d")');
+  await page.waitForFunction(() => document.querySelector('.cm-activeLine')?.textContent === '  ("c" =x "d")');
   assert.match(await Run(page), /^status 16: rule file error at 2:9: /);
   // a fixed file leaves no diagnostic
   await page.click('.cm-activeLine');
   await page.keyboard.press('End');
   for (let i = 0; i < 6; i++) await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Delete');
   await page.keyboard.type('>');
   await page.waitForFunction(() => document.querySelectorAll('[data-testid="diagnostics"] li').length === 0);
+  assert.equal(await Editortext(page), '("a" => "b")\n  ("c" => "d")\n');
+  assert.match(await Run(page), /^status 0: ended: no rule applies, after 1 step$/);
   await Close(page);
 });
 
@@ -150,10 +153,9 @@ test('Stop ends a run that never ends within a second, and the page goes on', as
   await page.waitForFunction(() => /^stopped by you/.test(document.querySelector('[data-testid="status"]').textContent),
     { timeout: 1000 });
   assert.ok(Date.now() - t0 < 1000);
-  // the page still answers: the editor takes text and a new run gives its result
-  await page.evaluate(() => { location.hash = ''; });
-  await page.goto(Base + 'index.html' + Sharehash('("a" => "b")', 'aa'));
-  await page.waitForSelector('body[data-ready="true"]');
+  // the same page goes on: it takes new rules and a new run gives its result
+  await page.evaluate((h) => { location.hash = h; }, Sharehash('("a" => "b")', 'aa'));
+  await page.waitForFunction(() => document.getElementById('word').value === 'aa');
   assert.match(await Run(page), /^status 0: ended: no rule applies, after 2 steps/);
   assert.equal(await Text(page, 'output'), 'bb');
   await Close(page);
