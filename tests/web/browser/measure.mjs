@@ -27,6 +27,7 @@ const browser = await puppeteer.launch({
 const b64 = (s) => Buffer.from(s).toString('base64url');
 const hash = `#r=${b64('("1+" => "+0") ($ "0+" => "1") ($ "+" => "1")')}&w=${b64('1011+')}`;
 const times = [];
+const ready = [];
 let sizes;
 for (let i = 0; i < 5; i++) {
   const page = await browser.newPage();
@@ -38,6 +39,7 @@ for (let i = 0; i < 5; i++) {
   });
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html${hash}`);
   await page.waitForSelector('body[data-ready="true"]');
+  ready.push(await page.evaluate(() => performance.now()));
   await page.click('[data-testid="run"]');
   await page.waitForFunction(() => performance.getEntriesByName('tavri-first-result').length > 0);
   times.push(await page.evaluate(() => performance.getEntriesByName('tavri-first-result')[0].startTime));
@@ -48,4 +50,6 @@ server.close();
 rmSync(profile, { recursive: true, force: true });
 times.sort((a, b) => a - b);
 console.log('bytes by kind (uncompressed):', JSON.stringify(sizes));
+ready.sort((a, b) => a - b);
+console.log(`load to ready page, ms: median ${ready[2].toFixed(0)}`);
 console.log(`load to first result, ms: median ${times[2].toFixed(0)}, all ${times.map((t) => t.toFixed(0)).join(' ')}`);

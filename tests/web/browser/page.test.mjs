@@ -136,7 +136,14 @@ test('a run that comes back to a word is reported as never ending, with both ste
 
 test('the step limit stops a run and says so', async () => {
   const page = await Open(Sharehash('("a" => "aa")', 'a', 7));
-  assert.equal(await Run(page), 'status 3: stopped at the step limit, after 7 steps');
+  // Ctrl+Enter runs, from anywhere on the page
+  const runs = await page.evaluate(() => Number(document.body.dataset.runs ?? 0));
+  await page.focus('[data-testid="word"]');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Control');
+  await page.waitForFunction((n) => Number(document.body.dataset.runs ?? 0) > n, {}, runs);
+  assert.equal(await Text(page, 'status'), 'status 3: stopped at the step limit, after 7 steps');
   assert.equal(await Text(page, 'output'), 'aaaaaaaa');
   await Close(page);
 });
@@ -198,6 +205,28 @@ test('five steps forward and five back give the start word, the step marked', as
   await page.keyboard.press('ArrowRight');
   await page.keyboard.up('Alt');
   await page.waitForFunction(() => document.querySelector('[data-testid="trace"]').dataset.step === '1');
+  await Close(page);
+});
+
+test('stepping jumps to a step and runs to the next step of a chosen rule', async () => {
+  const page = await Open(Sharehash('("x" => "y")\n("a" => "b")\n', 'aaxx'));
+  const Waitstep = (n) =>
+    page.waitForFunction((k) => document.querySelector('[data-testid="trace"]').dataset.step === String(k), {}, n);
+  await page.type('#gotostep', '2');
+  await page.click('#goto');
+  await Waitstep(2);
+  assert.equal(await page.$eval('[data-testid="trace"]', (e) => e.dataset.base64), B64('aayy'));
+  await page.waitForFunction(() => document.querySelectorAll('#breakrule option').length === 2);
+  await page.select('#breakrule', '2');
+  await page.click('#until');
+  await Waitstep(3);
+  assert.equal(await page.$eval('[data-testid="trace"] div', (e) => e.textContent),
+    'step 3: rule 2 at 2:1 (p1 "a" => "b") pos 0');
+  assert.equal(await page.$eval('[data-testid="trace"] mark', (e) => e.textContent), 'b');
+  assert.equal(await page.$eval('.cm-stepped', (e) => e.textContent), '("a" => "b")');
+  await page.select('#breakrule', '1');
+  await page.click('#until');
+  await page.waitForFunction(() => /applies no more/.test(document.querySelector('[data-testid="trace"]').textContent));
   await Close(page);
 });
 
