@@ -221,8 +221,9 @@ async function Run() {
   Drawplot([]);
   const started = performance.now();
   let lastshown = started;
-  const Progress = (p) => {
-    Samples.push(p);
+  const Progress = (batch) => {
+    Samples.push(...batch);
+    const p = batch[batch.length - 1];
     // a long run keeps every other sample once there are many
     if (Samples.length > 4000) Samples = Samples.filter((x, i) => i % 2 === 0 || i === Samples.length - 1);
     const now = performance.now();
@@ -245,6 +246,7 @@ async function Run() {
     Setstatus(d.text, d.kind);
     Showstats(d.stats);
     if (d.stats) {
+      if (r.curve) Samples = [Samples[0], ...r.curve];
       Samples.push({ steps: d.stats.steps, length: d.stats.finallength });
       Drawplot(Samples);
       $('progress').textContent = `${d.stats.steps} steps in ${((performance.now() - started) / 1000).toFixed(2)} s`;

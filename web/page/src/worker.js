@@ -1,7 +1,7 @@
 // The page's worker: runs tavri-lint, tavri-trace and a Stepper off the
 // page's thread, so that the page never waits on the core. Each request is
 // { id, kind, ... } and gets one reply { id, result } or { id, error };
-// a run also sends { id, progress } while it goes.
+// a run also sends { id, progress: [samples] } while it goes.
 // The API module is loaded from the folder next to this script at run time,
 // not bundled, so that it finds its wasm files next to itself.
 const Api = import(new URL('./tavri/index.js', import.meta.url).href);
@@ -21,17 +21,49 @@ async function Lint(m) {
   return { status: r.status, diagnostics: lines.map((l) => JSON.parse(l)), stderr: r.stderr, rules };
 }
 
-async function Runtrace(m) {
-  const { run } = await Api;
-  const args = ['-r', 'rules', '-i', 'input', '-o', 'output', '-l', String(m.limit), '--loops', '-s', '--json'];
+// Progress goes to the page at most every 50 ms, the samples since the last
+// message in one batch, so that a fast run does not flood the page.
+const Progressevery = 16384;
+const Curvesteps = 1000000;  // a run this short gets its whole length curve
+
+function Traceargs(m, limit) {
+  const args = ['-r', 'rules', '-i', 'input', '-o', 'output', '-l', String(limit)];
   if (!m.sort) args.push('-ns');
   if (!m.check) args.push('-nc');
-  const r = await run('tavri-trace', args, {
+  return args;
+}
+
+async function Runtrace(m) {
+  const { run } = await Api;
+  let batch = [];
+  let sent = 0;
+  const r = await run('tavri-trace', [...Traceargs(m, m.limit), '--loops', '-s', '--json'], {
     files: { rules: m.rules, input: m.word },
-    onProgress: (p) => postMessage({ id: m.id, progress: { steps: p.steps, length: p.length } }),
-    progressEvery: m.progressEvery,
+    onProgress: (p) => {
+      batch.push({ steps: p.steps, length: p.length });
+      const now = performance.now();
+      if (now - sent >= 50) {
+        postMessage({ id: m.id, progress: batch });
+        batch = [];
+        sent = now;
+      }
+    },
+    progressEvery: Progressevery,
   });
-  return { status: r.status, stderr: r.stderr, output: r.files.output ?? null };
+  // A short run is made again for the curve of its length, with about 400
+  // samples: the same steps, since each depends on the word alone.
+  let curve = null;
+  const stats = new TextDecoder().decode(r.stderr).split('\n').find((l) => l.startsWith('{"steps"'));
+  const steps = stats ? JSON.parse(stats).steps : 0;
+  if (steps > 1 && steps <= Curvesteps) {
+    curve = [];
+    await run('tavri-trace', Traceargs(m, steps), {
+      files: { rules: m.rules, input: m.word },
+      onProgress: (p) => curve.push({ steps: p.steps, length: p.length }),
+      progressEvery: Math.ceil(steps / 400),
+    });
+  }
+  return { status: r.status, stderr: r.stderr, output: r.files.output ?? null, curve };
 }
 
 // The rules in the order they are tried, as tavri-trace's statistics list
