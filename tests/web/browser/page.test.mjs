@@ -126,6 +126,19 @@ test('a broken rule file shows its diagnostic at its line and column', async () 
   await Close(page);
 });
 
+test('the check switch is -nc for the checks as you type and for the run', async () => {
+  const page = await Open(Sharehash('(p1 "a" => "b")\n(p1 "c" => "d")\n', 'ac'));
+  await page.waitForSelector('[data-testid="diagnostics"] li.error');
+  assert.match(await Text(page, 'diagnostics'), /^2:1: error: more than one rule owns priority 1: /);
+  assert.equal(await Run(page), 'status 18: more then one rule owns priority 1, halting');
+  assert.equal(await Text(page, 'output'), '');
+  await page.click('#check');
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid="diagnostics"] li').length === 0);
+  assert.equal(await Run(page), 'status 0: ended: no rule applies, after 2 steps');
+  assert.equal(await Text(page, 'output'), 'bd');
+  await Close(page);
+});
+
 test('a run that comes back to a word is reported as never ending, with both steps', async () => {
   const page = await Open(Sharehash('("a" => "b") ("b" => "a")', 'a'));
   assert.equal(await Run(page),

@@ -8,6 +8,8 @@ import { linter, lintGutter } from '@codemirror/lint';
 import { Ruleslanguage, Ruleshighlight } from './rulesyntax.js';
 
 const Setstepped = StateEffect.define();
+// Asks for the checks again with the text unchanged (the switches changed).
+const Recheckeffect = StateEffect.define();
 
 const Steppedline = Decoration.line({ class: 'cm-stepped' });
 
@@ -56,7 +58,10 @@ export function Makeeditor(parent, { check, onchange, keys }) {
         Ruleshighlight,
         Steppedfield,
         lintGutter(),
-        linter((v) => check(v.state.doc), { delay: 250 }),
+        linter((v) => check(v.state.doc), {
+          delay: 250,
+          needsRefresh: (u) => u.transactions.some((tr) => tr.effects.some((e) => e.is(Recheckeffect))),
+        }),
         keymap.of([...keys, ...defaultKeymap, ...historyKeymap]),
         EditorView.updateListener.of((u) => {
           if (u.docChanged) onchange();
@@ -75,6 +80,9 @@ export function Makeeditor(parent, { check, onchange, keys }) {
       const at = Placeof(view.state.doc, line, column);
       view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
       view.focus();
+    },
+    Recheck() {
+      view.dispatch({ effects: Recheckeffect.of(null) });
     },
     Markline(line) {
       const effects = [Setstepped.of(line)];

@@ -472,7 +472,12 @@ $('word').addEventListener('input', () => {
   Readword();
   Dropstepper();
 });
-for (const id of ['sort', 'check']) $(id).addEventListener('change', Dropstepper);
+for (const id of ['sort', 'check']) {
+  $(id).addEventListener('change', () => {
+    Dropstepper();
+    Editor.Recheck();
+  });
+}
 $('examples').addEventListener('change', (e) => Openexample(e.target.value));
 $('open').addEventListener('click', () => $('openfile').click());
 $('openfile').addEventListener('change', async (e) => {

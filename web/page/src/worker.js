@@ -14,7 +14,10 @@ function Stepstate(s) {
 
 async function Lint(m) {
   const { run } = await Api;
-  const r = await run('tavri-lint', ['--json', '--no-caret', 'rules'], { files: { rules: m.rules } });
+  const args = ['--json', '--no-caret'];
+  if (!m.sort) args.push('-ns');
+  if (!m.check) args.push('-nc');
+  const r = await run('tavri-lint', [...args, '--', 'rules'], { files: { rules: m.rules } });
   const lines = new TextDecoder().decode(r.stdout).split('\n').filter((l) => l.startsWith('{'));
   // the rules as tavri-trace numbers them, for the page's choice of a rule
   const rules = await Ruletable(m).catch(() => []);
