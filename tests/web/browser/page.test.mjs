@@ -239,7 +239,7 @@ test('stepping jumps to a step and runs to the next step of a chosen rule', asyn
   assert.equal(await page.$eval('.cm-stepped', (e) => e.textContent), '("a" => "b")');
   await page.select('#breakrule', '1');
   await page.click('#until');
-  await page.waitForFunction(() => /applies no more/.test(document.querySelector('[data-testid="trace"]').textContent));
+  await page.waitForFunction(() => /the run ends at step 4$/.test(document.querySelector('[data-testid="trace"]').textContent));
   await Close(page);
 });
 

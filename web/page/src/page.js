@@ -299,7 +299,6 @@ function Stop() {
 // ---- stepping
 
 let Stepkey = null;
-let Steprules = [];
 
 function Dropstepper() {
   Stepkey = null;
@@ -364,14 +363,15 @@ function Stepdo(kind, fields = {}) {
           rules: Utf8bytes(rules), word: word.bytes, sort: $('sort').checked, check: $('check').checked,
         });
         Stepkey = key;
-        Steprules = made.rules;
-        Fillbreakrules(Steprules);
+        Fillbreakrules(made.rules);
         if (kind === 'stepback') return Showstep(made);
       }
       const s = await Steplink.Call(kind, fields);
       Showstep(s);
       if (kind === 'stepuntil' && !s.hit) {
-        $('trace').append(Object.assign(document.createElement('div'), { textContent: 'that rule applies no more in this run' }));
+        const why = s.end ? `that rule does not apply again: the run ends at step ${s.end.step}`
+          : 'that rule does not apply again within the step limit';
+        $('trace').append(Object.assign(document.createElement('div'), { textContent: why }));
       }
     } catch (err) {
       Stepkey = null;
