@@ -243,6 +243,18 @@ test('stepping jumps to a step and runs to the next step of a chosen rule', asyn
   await Close(page);
 });
 
+test('rules that are not UTF-8 run as their bytes until edited', async () => {
+  // the byte 233 alone, as in a Latin-1 file
+  const rules = Buffer.concat([Buffer.from('("'), Buffer.from([233]), Buffer.from('" => "e")\n')]);
+  const page = await Open(Sharehash(rules, Buffer.from([233, 233])));
+  assert.equal(await Run(page), 'status 0: ended: no rule applies, after 2 steps');
+  assert.equal(await Text(page, 'output'), 'ee');
+  await page.click('#share');
+  const link = await page.$eval('#sharelink', (e) => e.value);
+  assert.ok(link.includes(`#r=${B64(rules)}&`));
+  await Close(page);
+});
+
 test('a share link opens with its rules, word and limit, and Share makes one', async () => {
   const rules = '-- swap\n(p3 $ "ba" => "ab")\n("" => "b")\n';
   const page = await Open(Sharehash(rules, 'ab#\n', 42));

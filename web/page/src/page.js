@@ -37,7 +37,7 @@ async function Check(doc) {
   const text = doc.toString();
   let found;
   try {
-    found = await Lintlink.Call('lint', { rules: Utf8bytes(text), sort: $('sort').checked, check: $('check').checked });
+    found = await Lintlink.Call('lint', { rules: Bytesoftext(text), sort: $('sort').checked, check: $('check').checked });
   } catch (err) {
     Showdiagnostics([]);
     return [];
@@ -69,8 +69,24 @@ const Editor = Makeeditor($('editor'), {
 
 // ---- reading the inputs
 
+// The bytes of a rule file that was opened (from disk, an example or a
+// share link) stand for its text as long as it is not edited, so that a
+// file that is not UTF-8 runs, checks and saves as it is.
+let Heldbytes = null;
+let Heldtext = null;
+
+function Loadrules(bytes) {
+  Editor.Settext(Utf8text(bytes));
+  Heldtext = Editor.Text();
+  Heldbytes = bytes;
+}
+
+function Bytesoftext(text) {
+  return text === Heldtext ? Heldbytes : Utf8bytes(text);
+}
+
 function Rulebytes() {
-  return Utf8bytes(Editor.Text());
+  return Bytesoftext(Editor.Text());
 }
 
 function Readword() {
@@ -360,7 +376,7 @@ function Stepdo(kind, fields = {}) {
     try {
       if (key !== Stepkey) {
         const made = await Steplink.Call('stepcreate', {
-          rules: Utf8bytes(rules), word: word.bytes, sort: $('sort').checked, check: $('check').checked,
+          rules: Bytesoftext(rules), word: word.bytes, sort: $('sort').checked, check: $('check').checked,
         });
         Stepkey = key;
         Fillbreakrules(made.rules);
@@ -415,7 +431,7 @@ function Clearresult() {
 function Openexample(name) {
   const e = Examples.find((x) => x.name === name);
   if (!e) return;
-  Editor.Settext(Utf8text(Unbase64url(e.rules)));
+  Loadrules(Unbase64url(e.rules));
   $('word').value = Wordtext(Unbase64url(e.input));
   Clearresult();
 }
@@ -443,7 +459,7 @@ function Readhash() {
   const h = new URLSearchParams(location.hash.slice(1));
   if (!h.has('r')) return false;
   try {
-    Editor.Settext(Utf8text(Unbase64url(h.get('r'))));
+    Loadrules(Unbase64url(h.get('r')));
     $('word').value = Wordtext(Unbase64url(h.get('w') ?? ''));
     if (h.has('l')) $('limit').value = Utf8text(Unbase64url(h.get('l')));
     Clearresult();
@@ -483,7 +499,7 @@ $('open').addEventListener('click', () => $('openfile').click());
 $('openfile').addEventListener('change', async (e) => {
   const file = e.target.files[0];
   if (!file) return;
-  Editor.Settext(Utf8text(new Uint8Array(await file.arrayBuffer())));
+  Loadrules(new Uint8Array(await file.arrayBuffer()));
   Clearresult();
   e.target.value = '';
 });
