@@ -229,7 +229,8 @@ TEST_F(Optionrun, AboutScreen) {
   EXPECT_EQ(lines[1], "");
   if (std::getenv("TAVRI_BIN") != nullptr) {  // another build under test
     EXPECT_TRUE(lines[2] == "  compiled for   gnu/linux on x86_64 isa" ||
-                lines[2] == "  compiled for   gnu/linux on i386 isa")
+                lines[2] == "  compiled for   gnu/linux on i386 isa" ||
+                lines[2] == "  compiled for   emscripten on wasm32 isa")
         << lines[2];
   } else {
 #if defined(__x86_64__)

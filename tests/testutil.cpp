@@ -62,9 +62,12 @@ Runresult Runprogram(const std::string& path, const std::vector<std::string>& ar
     infile = opt.Dir + "/.stdin";
     Writefile(infile, opt.Stdindata);
   }
-  std::vector<std::string> argv0 = {opt.Argv0};
+  // A program built for Node (a .cjs script) is started as node starts it,
+  // with argv[0] the invocation name, which it then shows as its own.
+  const bool isnodescript = path.size() > 4 && path.compare(path.size() - 4, 4, ".cjs") == 0;
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(opt.Argv0.c_str()));
+  if (isnodescript) argv.push_back(const_cast<char*>(path.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
@@ -85,7 +88,8 @@ Runresult Runprogram(const std::string& path, const std::vector<std::string>& ar
     ::unsetenv("LANG");
     ::unsetenv("LC_CTYPE");
     ::setenv("LC_ALL", opt.Locale.c_str(), 1);
-    ::execv(path.c_str(), argv.data());
+    if (isnodescript) ::execvp("node", argv.data());
+    else ::execv(path.c_str(), argv.data());
     ::_exit(126);
   }
   ::close(outpipe[1]);
@@ -169,7 +173,9 @@ void Checkjsonlines(const std::string& text, const std::vector<std::string>& arg
 }  // namespace
 
 Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt) {
-  Runresult r = Runprogram(TAVRI_LINT_BINARY, args, opt);
+  // TAVRI_LINT_BIN names another build of the program to test.
+  const char* binary = std::getenv("TAVRI_LINT_BIN");
+  Runresult r = Runprogram(binary != nullptr ? binary : TAVRI_LINT_BINARY, args, opt);
   if (Isjsonrun(args)) Checkjsonlines(r.Out, args);
   return r;
 }

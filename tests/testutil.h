@@ -52,14 +52,16 @@ inline Runoptions Runin(const std::string& dir) {
   return o;
 }
 
-// Runs the program at path with args (opt.Argv0 as its invocation name).
+// Runs the program at path with args (opt.Argv0 as its invocation name). A
+// path ending in .cjs is a program built for Node, run by node.
 Runresult Runprogram(const std::string& path, const std::vector<std::string>& args,
                      const Runoptions& opt);
 
 // Runs the built tavri with args.
 Runresult Runtavri(const std::vector<std::string>& args, const Runoptions& opt);
 
-// Runs the built tavri-lint with args (opt.Argv0 is its invocation name).
+// Runs the built tavri-lint with args (opt.Argv0 is its invocation name;
+// TAVRI_LINT_BIN names another build of it).
 Runresult Runlint(const std::vector<std::string>& args, const Runoptions& opt);
 // Runs the built tavri-trace with args (TAVRI_TRACE_BIN names another
 // build of it).

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "driver/diagnostics.h"
+#include "driver/platform.h"
 
 namespace driver {
 
@@ -27,7 +28,7 @@ void* Getheapmemory(size_t size, Callsite loc) {
 void* Getbulkmemory(size_t size, Callsite loc) {
 #ifdef MADV_HUGEPAGE
   constexpr size_t Largepage = size_t{2} << 20;
-  if (size >= 2 * Largepage) {
+  if (Haslargepages && size >= 2 * Largepage) {
     if (size > SIZE_MAX - Largepage) Reportoutofheap(size, loc);
     const size_t rounded = (size + Largepage - 1) & ~(Largepage - 1);
     void* p = std::aligned_alloc(Largepage, rounded);

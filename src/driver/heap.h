@@ -15,9 +15,10 @@ namespace driver {
 // is shared by all such requests, and Freeheapmemory knows it.
 void* Getheapmemory(size_t size, Callsite loc = Here());
 
-// Getheapmemory for large tables: blocks of 4 MiB and more ask the system
-// for large pages and take whole ones of 2 MiB, so that tables built once
-// and read all over fault in and are looked up much faster.
+// Getheapmemory for large tables: where the platform has large pages,
+// blocks of 4 MiB and more ask the system for them and take whole ones of
+// 2 MiB, so that tables built once and read all over fault in and are
+// looked up much faster.
 void* Getbulkmemory(size_t size, Callsite loc = Here());
 
 // Gives back a block from Getheapmemory or Getbulkmemory, of any size (the

@@ -4,6 +4,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/options_internal.h"
+#include "driver/platform.h"
 #include "driver/settings.h"
 
 namespace driver {
@@ -78,16 +79,6 @@ uint32_t Digitvalue(char c) {
 #define TAVRI_COMPILER "an unknown compiler"
 #endif
 
-#if defined(__x86_64__)
-#define TAVRI_ISA "x86_64"
-#elif defined(__i386__)
-#define TAVRI_ISA "i386"
-#elif defined(__aarch64__)
-#define TAVRI_ISA "aarch64"
-#else
-#define TAVRI_ISA "an unknown"
-#endif
-
 }  // namespace
 
 const char Helpscreen[] =
@@ -121,7 +112,7 @@ const char* Aboutscreenfor(const char* firstline) {
     std::strncat(text, value, 160);
     std::strcat(text, "\n");
   };
-  line("compiled for", "gnu/linux on " TAVRI_ISA " isa");
+  line("compiled for", TAVRI_PLATFORM);
   line("compiled with", TAVRI_COMPILER);
   line("written by", Authorline);
   return text;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/growarray.h"
+#include "trace/progress.h"
 #include "trace/startword.h"
 #include "trace/trace_testing.h"
 #include "trace/wordcopy.h"
@@ -407,6 +408,7 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
       word::Stepreport r;
       word::Laststep(r);
       Repairwordindex(r.Pos, r.Rule);
+      Progressat(step, Indexedlength());
       const uint64_t h = Masked(Indexedhash());
       if (isrepeat(h, Indexedlength(), true)) {
         isringrepeat = true;
@@ -425,7 +427,7 @@ bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, 
       uint64_t batch = k;
       if (batch > Windowstep + w - step) batch = Windowstep + w - step;
       if (batch > bound - step) batch = bound - step;
-      step += word::Makesteps(batch, ended);
+      step += Makestepsreported(step, batch, ended);
       if (ended) {
         made = step;
         return false;

@@ -3,10 +3,12 @@
 #include <time.h>
 
 #include "driver/diagnostics.h"
+#include "driver/platform.h"
 #include "rules/rulelist.h"
 #include "text/textbuf.h"
 #include "trace/errstream.h"
 #include "trace/loopguard.h"
+#include "trace/progress.h"
 #include "trace/ruletable.h"
 #include "trace/runrecord.h"
 #include "trace/startword.h"
@@ -31,7 +33,7 @@ bool Isindexed = false;  // the word index is kept up to date
 
 uint64_t Cpunow() {
   struct timespec t;
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  ::clock_gettime(driver::Cpuclock, &t);
   return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
@@ -75,7 +77,7 @@ uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
   Runinfo.Curlen = len;
   if (toolong) return 0;
   const uint64_t grow = Mostgrowth();
-  if (grow == 0) return word::Makesteps(bound, ended);
+  if (grow == 0) return Makestepsreported(0, bound, ended);
   uint64_t made = 0;
   while (made < bound) {
     const uint64_t room = (most - len) / grow;  // steps that cannot pass it
@@ -84,6 +86,7 @@ uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
       made += word::Makesteps(want, ended);
       if (ended) return made;
       len = Walkwordlength();
+      Progressat(made, len);
       continue;
     }
     if (word::Makesteps(1, ended) == 0) return made;
@@ -91,6 +94,7 @@ uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
     word::Stepreport r;
     word::Laststep(r);
     len += uint64_t{r.Rule->Rightlen} - r.Rule->Leftlen;  // wraps back when it shrinks
+    Progressat(made, len);
     if (ended) return made;
     if (len > most) {
       toolong = true;
@@ -107,10 +111,11 @@ void Runwhole() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
   word::Beginsteps();
+  Beginprogress();
   bool ended = false, toolong = false;
   const uint64_t bound = t.Islimit ? t.Limit : Nolimit;
   run.Stepcnt = t.Ismaxlength ? Stepswithinlength(bound, ended, toolong)
-                              : word::Makesteps(bound, ended);
+                              : Makestepsreported(0, bound, ended);
   word::Stepreport r;
   if (ended) {
     const bool isterm = word::Laststep(r) && r.Rule->Isterm;
@@ -138,6 +143,7 @@ bool Watchstep(bool istraced) {
   ++Ruletable[r.Ruleid].Appliedcnt;
   run.Curlen += uint64_t{r.Rule->Rightlen} - r.Rule->Leftlen;
   if (run.Curlen > run.Peaklen) run.Peaklen = run.Curlen;
+  Progressat(run.Stepcnt, run.Curlen);
   if (Isindexed) Repairwordindex(r.Pos, r.Rule);
   if (istraced) Putstepline(run.Stepcnt, r, run.Curlen);
   if (r.Rule->Isterm) {
@@ -163,12 +169,13 @@ void Replayrun(uint64_t target) {
   run.Stepcnt = 0;
   run.Curlen = run.Peaklen = run.Startlen;
   for (uint64_t k = 0; k < Ruletable.Cnt; ++k) Ruletable[k].Appliedcnt = 0;
+  Beginprogress();
   if (Tracesettings.Isstats) {
     while (run.Stepcnt < target && Watchstep(false)) {
     }
   } else {
     bool ended;
-    run.Stepcnt = word::Makesteps(target, ended);
+    run.Stepcnt = Makestepsreported(0, target, ended);
   }
 }
 
@@ -186,6 +193,7 @@ void Runcycled() {
   run.Curlen = run.Peaklen = run.Startlen;
   Keepstartword(run.Startlen);
   word::Beginsteps();
+  Beginprogress();
   const uint64_t bound = t.Islimit ? Cyclecheckbound(t.Limit) : Nolimit;
   uint64_t made = 0, from = 0, to = 0;
   bool ended = false;
@@ -234,6 +242,7 @@ void Runwatched() {
   if (t.Isloops) Keepstartword(run.Startlen);
   run.Curlen = run.Peaklen = run.Startlen;
   word::Beginsteps();
+  Beginprogress();
   if (t.Isloops) Beginexactguard();
   if (istraced) Putstartline(run.Startlen);
   // A word that is too long at the start stops the run before its first

@@ -7,6 +7,7 @@
 
 #include "driver/diagnostics.h"
 #include "driver/heap.h"
+#include "driver/platform.h"
 #include "driver/requires.h"
 #include "driver/settings.h"
 #include "word/matchsearch.h"
@@ -83,25 +84,61 @@ bool Reservearena() {
   return false;
 }
 
+// Makes the nodes below end (from Arenastart, in bytes) usable, in whole
+// large pages, so that the kernel can back them with one.
+void Commitreserved(uint64_t end, uint64_t bytes) {
+  uint64_t page = Largepage;
+  if (page < Pagesize()) page = Pagesize();
+  uint64_t newcommitted = (end + page - 1) / page * page;
+  if (newcommitted > Arenabytes) newcommitted = Arenabytes;
+  char* from = Arenastart + Committedbytes;
+  if (::mprotect(from, static_cast<size_t>(newcommitted - Committedbytes),
+                 PROT_READ | PROT_WRITE) != 0) {
+    driver::Reportoutofheap(bytes);
+  }
+  Committedbytes = newcommitted;
+}
+
+// Where address space cannot be reserved without being committed (the
+// linear memory of WebAssembly), the nodes, the null node included, are one
+// heap block that grows to hold end bytes from node 1 on: by half of what
+// it holds at least, or exactly as much as is needed when that much more
+// cannot be had. The block may move, so Nodebase changes: code that keeps
+// it in a local reads it again after adding nodes.
+void Growheaparena(uint64_t end, uint64_t bytes) {
+  const uint64_t most = SIZE_MAX - Nodesize;
+  if (end > most) driver::Reportoutofheap(bytes);
+  uint64_t grown = Committedbytes + Committedbytes / 2;
+  if (grown < (uint64_t{64} << 10)) grown = uint64_t{64} << 10;
+  if (grown > most) grown = most;
+  void* p = nullptr;
+  if (grown > end) p = std::realloc(Arenamap, static_cast<size_t>(grown + Nodesize));
+  if (p == nullptr) {
+    grown = end;
+    p = std::realloc(Arenamap, static_cast<size_t>(end + Nodesize));
+    if (p == nullptr) driver::Reportoutofheap(bytes);
+  }
+  Arenamap = static_cast<char*>(p);
+  Arenastart = Arenamap + Nodesize;
+  Nodebase = reinterpret_cast<Chlstelm*>(Arenamap);
+  Committedbytes = Arenabytes = grown;
+}
+
 }  // namespace
 
 Chlstref Getchlstmemory(uint32_t count) {
   uint64_t bytes = uint64_t{count} * Nodesize;
-  if (Nodebase == nullptr && !Reservearena()) driver::Reportoutofheap(bytes);
+  if (driver::Reservesaddressspace) {
+    if (Nodebase == nullptr && !Reservearena()) driver::Reportoutofheap(bytes);
+  } else if (Arenacap == 0) {
+    Arenacap = Maxnodes - 1;
+    Nodecnt = 1;
+  }
   if (count > Arenacap - Nodecnt) driver::Reportoutofheap(bytes);
   uint64_t end = (Nodecnt - 1 + count) * Nodesize;  // from Arenastart
   if (end > Committedbytes) {
-    // Whole large pages, so that the kernel can back them with one.
-    uint64_t page = Largepage;
-    if (page < Pagesize()) page = Pagesize();
-    uint64_t newcommitted = (end + page - 1) / page * page;
-    if (newcommitted > Arenabytes) newcommitted = Arenabytes;
-    char* from = Arenastart + Committedbytes;
-    if (::mprotect(from, static_cast<size_t>(newcommitted - Committedbytes),
-                   PROT_READ | PROT_WRITE) != 0) {
-      driver::Reportoutofheap(bytes);
-    }
-    Committedbytes = newcommitted;
+    if (driver::Reservesaddressspace) Commitreserved(end, bytes);
+    else Growheaparena(end, bytes);
   }
   Chlstref first = static_cast<Chlstref>(Nodecnt);
   Nodecnt += count;
@@ -152,7 +189,11 @@ Chlstref Getempchlstelmslow() {
 
 void Resetwordstore() {
   Resetmatchsearch();
-  if (Arenamap != nullptr) ::munmap(Arenamap, static_cast<size_t>(Arenamapbytes));
+  if (driver::Reservesaddressspace) {
+    if (Arenamap != nullptr) ::munmap(Arenamap, static_cast<size_t>(Arenamapbytes));
+  } else {
+    std::free(Arenamap);
+  }
   for (Ptrlstelm* e = Fstptrlstelmptr; e != nullptr;) {
     Ptrlstelm* next = e == Wrkptrlstelmptr ? nullptr : e->Nextptr;
     driver::Freeheapmemory(e);

@@ -6,7 +6,10 @@
 //
 // All node blocks are carved from one reserved address range, and a node is
 // named by its 32-bit index in that range (0 names no node), so a node takes
-// five bytes: the index of the next node and the character.
+// five bytes: the index of the next node and the character. Where address
+// space cannot be reserved (driver/platform.h), the range is one heap block
+// that moves as it grows: Nodebase can change whenever nodes are added, and
+// code that keeps it in a local reads it again after adding nodes.
 #ifndef TAVRI_WORD_WORDSTORE_H_
 #define TAVRI_WORD_WORDSTORE_H_
 

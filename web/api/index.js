@@ -1,0 +1,481 @@
+// tavri as an ES module: tavri, tavri-trace and tavri-lint run on a fresh
+// in-memory working folder, in this thread (run) or in a worker (start),
+// and the Stepper walks a run of tavri-trace forward and back. Works in
+// Node 20 and in a module Web Worker. The programs are the files
+// lib/web/<program>.mjs and .wasm next to this module (configure moves
+// them).
+
+const Isnode =
+  typeof process === 'object' && process.versions != null && typeof process.versions.node === 'string';
+
+const Programs = ['tavri', 'tavri-trace', 'tavri-lint'];
+const Folder = '/work';  // the working folder of a run
+const Defaultprogressevery = 65536;
+
+let Locate = null;
+const Compiled = new Map();  // URL of a .wasm -> Promise of its WebAssembly.Module
+const Factories = new Map();  // URL of a .mjs -> Promise of its factory
+
+// Where a file of the package is: locate's answer, or next to this module
+// (the programs under lib/web/, the worker beside index.js).
+function Where(file) {
+  if (Locate !== null) return new URL(String(Locate(file)), import.meta.url);
+  return new URL(file === 'worker.js' ? './worker.js' : './lib/web/' + file, import.meta.url);
+}
+
+export function configure(o = {}) {
+  if ('locate' in o) Locate = o.locate ?? null;
+  Compiled.clear();
+  Factories.clear();
+}
+
+function Checkprogram(program) {
+  if (!Programs.includes(program)) throw new TypeError(`unknown program ${JSON.stringify(program)}`);
+}
+
+async function Readbytes(url) {
+  if (Isnode && url.protocol === 'file:') {
+    const fs = await import('node:fs/promises');
+    return fs.readFile(url);
+  }
+  const response = await fetch(url);
+  if (!response.ok) throw new Error(`cannot load ${url.href}: HTTP ${response.status}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+// Each program's code is compiled once; every run instantiates it anew.
+function Loadmodule(program) {
+  const url = Where(program + '.wasm');
+  if (!Compiled.has(url.href)) {
+    const p = Readbytes(url).then((bytes) => WebAssembly.compile(bytes));
+    p.catch(() => Compiled.delete(url.href));
+    Compiled.set(url.href, p);
+  }
+  return Compiled.get(url.href);
+}
+
+function Loadfactory(program) {
+  const url = Where(program + '.mjs');
+  if (!Factories.has(url.href)) {
+    const p = import(url.href).then((m) => m.default);
+    p.catch(() => Factories.delete(url.href));
+    Factories.set(url.href, p);
+  }
+  return Factories.get(url.href);
+}
+
+const Encoder = new TextEncoder();
+
+function Tobytes(data) {
+  if (typeof data === 'string') return Encoder.encode(data);
+  if (data instanceof Uint8Array) return data;
+  if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
+  if (data instanceof ArrayBuffer) return new Uint8Array(data);
+  throw new TypeError('file contents and stdin must be a Uint8Array or a string');
+}
+
+// Bytes written one at a time, kept in a buffer that doubles.
+class Bytesink {
+  constructor() {
+    this.buf = new Uint8Array(256);
+    this.len = 0;
+  }
+  push(b) {
+    if (this.len === this.buf.length) {
+      const more = new Uint8Array(this.buf.length * 2);
+      more.set(this.buf);
+      this.buf = more;
+    }
+    this.buf[this.len++] = b & 255;
+  }
+  add(bytes) {
+    for (const b of bytes) this.push(b);
+  }
+  bytes() {
+    return this.buf.slice(0, this.len);
+  }
+}
+
+function Writefiles(FS, files) {
+  for (const [name, data] of Object.entries(files)) {
+    const parts = name.split('/').filter((p) => p !== '' && p !== '.');
+    if (parts.length === 0 || parts.includes('..')) throw new TypeError(`bad file name ${JSON.stringify(name)}`);
+    let dir = Folder;
+    for (const part of parts.slice(0, -1)) {
+      dir += '/' + part;
+      if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+    }
+    FS.writeFile(Folder + '/' + parts.join('/'), Tobytes(data));
+  }
+}
+
+// Every regular file under the working folder, by its name from there.
+function Readfiles(FS) {
+  const files = {};
+  const walk = (dir, prefix) => {
+    for (const name of FS.readdir(dir)) {
+      if (name === '.' || name === '..') continue;
+      const path = dir + '/' + name;
+      const mode = FS.lstat(path).mode;
+      if (FS.isDir(mode)) walk(path, prefix + name + '/');
+      else if (FS.isFile(mode)) files[prefix + name] = FS.readFile(path);
+    }
+  };
+  walk(Folder, '');
+  return files;
+}
+
+export async function run(program, args, options = {}) {
+  Checkprogram(program);
+  if (!Array.isArray(args)) throw new TypeError('args must be an array of strings');
+  const [factory, module] = await Promise.all([Loadfactory(program), Loadmodule(program)]);
+  const stdin = options.stdin === undefined ? new Uint8Array(0) : Tobytes(options.stdin);
+  const files = options.files ?? {};
+  const stdout = new Bytesink();
+  const stderr = new Bytesink();
+  let at = 0;
+  let instantiatefailed;
+  const failure = new Promise((resolve, reject) => { instantiatefailed = reject; });
+  const settings = {
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), instantiatefailed);
+      return {};
+    },
+    preRun: [(M) => {
+      M.FS.init(
+        () => (at < stdin.length ? stdin[at++] : null),
+        (b) => stdout.push(b),
+        (b) => stderr.push(b));
+      M.FS.mkdir(Folder);
+      M.FS.chdir(Folder);
+      Writefiles(M.FS, files);
+    }],
+    // Only the runtime's own complaints come this way (an abort); the
+    // program's output goes through the devices set up above.
+    print: (text) => stdout.add(Encoder.encode(text + '\n')),
+    printErr: (text) => stderr.add(Encoder.encode(text + '\n')),
+  };
+  if (typeof options.onProgress === 'function') {
+    const report = options.onProgress;
+    settings.onProgress = (steps, length) => report({ steps, length });
+    settings.progressEvery = Math.max(1, Math.floor(options.progressEvery ?? Defaultprogressevery));
+  }
+  const M = await Promise.race([factory(settings), failure]);
+  let status;
+  try {
+    status = M.callMain(args);
+  } catch (e) {
+    const err = new Error(`${program} failed: ${e && e.message ? e.message : e}`);
+    err.stderr = stderr.bytes();
+    throw err;
+  }
+  return { status, stdout: stdout.bytes(), stderr: stderr.bytes(), files: Readfiles(M.FS) };
+}
+
+// The error of a run ended by stop().
+function Stoppederror(program) {
+  const e = new Error(`${program} was stopped`);
+  e.name = 'StoppedError';
+  return e;
+}
+
+export function start(program, args, options = {}) {
+  Checkprogram(program);
+  let worker = null;
+  let done = false;
+  let settle;
+  const result = new Promise((resolve, reject) => { settle = { resolve, reject }; });
+  const finish = (ok, value) => {
+    if (done) return;
+    done = true;
+    if (worker !== null) worker.terminate();
+    if (ok) settle.resolve(value);
+    else settle.reject(value);
+  };
+  const onmessage = (m) => {
+    if (m.kind === 'progress') {
+      if (!done && typeof options.onProgress === 'function') options.onProgress(m.progress);
+    } else if (m.kind === 'done') {
+      finish(true, m.result);
+    } else if (m.kind === 'error') {
+      const e = new Error(m.message);
+      if (m.stderr) e.stderr = m.stderr;
+      finish(false, e);
+    }
+  };
+  const request = {
+    program,
+    args,
+    files: options.files ?? {},
+    stdin: options.stdin,
+    progressEvery: options.progressEvery,
+    isprogress: typeof options.onProgress === 'function',
+    // The worker cannot be handed locate itself: it gets its answers.
+    urls: { [program + '.mjs']: Where(program + '.mjs').href, [program + '.wasm']: Where(program + '.wasm').href },
+  };
+  const launch = async () => {
+    const url = Where('worker.js');
+    if (Isnode) {
+      const { Worker } = await import('node:worker_threads');
+      if (done) return;
+      worker = new Worker(url);
+      worker.on('message', onmessage);
+      worker.on('error', (e) => finish(false, e));
+      worker.on('exit', (code) => finish(false, new Error(`the worker of ${program} ended (${code})`)));
+    } else {
+      worker = new Worker(url, { type: 'module' });
+      worker.onmessage = (e) => onmessage(e.data);
+      worker.onerror = (e) => {
+        e.preventDefault?.();
+        finish(false, new Error(e.message || `the worker of ${program} failed`));
+      };
+    }
+    worker.postMessage(request);
+  };
+  launch().catch((e) => finish(false, e));
+  return {
+    result,
+    stop() {
+      finish(false, Stoppederror(program));
+    },
+  };
+}
+
+// The Stepper: the state after any step of a run of tavri-trace, forward
+// and back. It keeps checkpoints, the word after some of the steps, and
+// gets to a step by runs of tavri-trace from the nearest checkpoint before
+// it: plain runs of at most Every steps each (the word each one reaches
+// becomes a checkpoint), then one traced step (-t --json --width 0 -l 1)
+// for the step's Stepinfo and word. Every grows (doubling) while a run of
+// that many steps takes less than Segmenttime; when the checkpoints hold
+// more than Checkpointbudget bytes, every other one goes and Every
+// doubles. So a far step is reached by one replay, which leaves
+// checkpoints behind for any step before it, and going back costs one run
+// of at most Every steps plus one traced step.
+const Checkpointbudget = 64 * 1024 * 1024;
+const Segmenttime = 250;  // milliseconds
+const Firstevery = 4096;
+const Mostevery = 2 ** 30;
+const Hopsteps = 65536;  // steps of one traced hop of untilRule
+
+// JSON strings of the trace hold one byte a code point.
+function Latin1bytes(s) {
+  const bytes = new Uint8Array(s.length);
+  for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
+  return bytes;
+}
+
+const Decoder = new TextDecoder('latin1');
+
+// The JSON Lines of a trace on standard error that are steps after the
+// first (step 0 is the word at the start).
+function Steplines(stderr) {
+  const lines = [];
+  for (const text of Decoder.decode(stderr).split('\n')) {
+    if (!text.startsWith('{"step":')) continue;
+    const line = JSON.parse(text);
+    if (line.step !== 0) lines.push(line);
+  }
+  return lines;
+}
+
+function Stepinfoof(line, base) {
+  return {
+    step: base + line.step,
+    rule: line.rule,
+    line: line.line,
+    column: line.column,
+    priority: line.priority,
+    terminating: line.terminating,
+    left: Latin1bytes(line.left),
+    right: Latin1bytes(line.right),
+    pos: line.pos,
+    word: Latin1bytes(line.word),
+  };
+}
+
+export class Stepper {
+  #rules;
+  #flags;
+  #cpsteps = [];  // ascending, 0 first
+  #cpwords = [];
+  #cpbytes = 0;
+  #every = Firstevery;
+  #step = 0;
+  #word;
+  #last = null;
+  #end = null;
+  #queue = Promise.resolve();
+
+  constructor(rules, word, flags) {
+    this.#rules = rules;
+    this.#flags = flags;
+    this.#word = word;
+    this.#addcheckpoint(0, word);
+  }
+
+  static async create(o) {
+    const flags = [...(o.sort === false ? ['-ns'] : []), ...(o.check === false ? ['-nc'] : [])];
+    const stepper = new Stepper(Tobytes(o.rules), Tobytes(o.word), flags);
+    // The rules are read, and the start word checked for a rule that
+    // applies (status 3: the limit of 0 steps stopped the run).
+    const r = await stepper.#trace(stepper.#word, ['-l', '0']);
+    if (r.status === 0) stepper.#setend('norule', 0);
+    return stepper;
+  }
+
+  get step() { return this.#step; }
+  get word() { return this.#word; }
+  get last() { return this.#last; }
+  get end() { return this.#end; }
+
+  goto(n) { return this.#serial(() => this.#goto(n)); }
+  forward(k = 1) { return this.#serial(() => this.#goto(this.#step + k)); }
+  back(k = 1) { return this.#serial(() => this.#goto(Math.max(0, this.#step - k))); }
+  untilRule(rule, maxSteps = Infinity) { return this.#serial(() => this.#untilrule(rule, maxSteps)); }
+
+  // One call at a time, in the order they came.
+  #serial(fn) {
+    const p = this.#queue.then(fn);
+    this.#queue = p.catch(() => {});
+    return p;
+  }
+
+  async #trace(word, args) {
+    const r = await run('tavri-trace', ['-r', 'rules', '-i', 'word', '-o', 'out', ...this.#flags, ...args],
+      { files: { rules: this.#rules, word } });
+    if (r.status !== 0 && r.status !== 3) {
+      const text = Decoder.decode(r.stderr).trimEnd();
+      const e = new Error(text === '' ? `tavri-trace ended with status ${r.status}` : text);
+      e.status = r.status;
+      e.stderr = r.stderr;
+      throw e;
+    }
+    return r;
+  }
+
+  #addcheckpoint(step, word) {
+    let i = this.#cpsteps.length;
+    while (i > 0 && this.#cpsteps[i - 1] > step) --i;
+    if (i > 0 && this.#cpsteps[i - 1] === step) return;
+    this.#cpsteps.splice(i, 0, step);
+    this.#cpwords.splice(i, 0, word);
+    this.#cpbytes += word.length;
+    while (this.#cpbytes > Checkpointbudget && this.#cpsteps.length > 2) {
+      const steps = [], words = [];
+      let bytes = 0;
+      for (let j = 0; j < this.#cpsteps.length; ++j) {
+        if (j % 2 === 1) continue;
+        steps.push(this.#cpsteps[j]);
+        words.push(this.#cpwords[j]);
+        bytes += this.#cpwords[j].length;
+      }
+      this.#cpsteps = steps;
+      this.#cpwords = words;
+      this.#cpbytes = bytes;
+      this.#every = Math.min(Mostevery, this.#every * 2);
+    }
+  }
+
+  // The end of the run, learned: no step at all after step, or its last.
+  #setend(kind, step) {
+    this.#end = { kind, step };
+  }
+
+  // Step number base + 1 from word, the word after step base: becomes the
+  // state. Returns false, with the end set, when no rule applies to word.
+  async #onestep(base, word) {
+    const r = await this.#trace(word, ['-t', '--json', '--width', '0', '-l', '1']);
+    const lines = Steplines(r.stderr);
+    if (lines.length === 0) {
+      this.#setend('norule', base);
+      return false;
+    }
+    const info = Stepinfoof(lines[0], base);
+    this.#step = info.step;
+    this.#word = info.word;
+    this.#last = info;
+    if (info.terminating) this.#setend('terminated', info.step);
+    else if (r.status === 0) this.#setend('norule', info.step);
+    return true;
+  }
+
+  // Steps from the word after step from to the word after step to, in
+  // plain runs with a checkpoint after each; returns that word, or null
+  // once the run ends by step to (the end then set: the caller goes no
+  // further than it).
+  async #reach(from, word, to) {
+    while (from < to) {
+      const next = Math.min(to, (Math.floor(from / this.#every) + 1) * this.#every);
+      const k = next - from;
+      const began = Date.now();
+      const r = await this.#trace(word, ['-l', String(k)]);
+      if (r.status === 0) {
+        // It ended within k steps: how many, the statistics say.
+        const s = await this.#trace(word, ['-s', '--json', '-l', String(k)]);
+        const stats = Decoder.decode(s.stderr).split('\n').find((t) => t.startsWith('{"steps":'));
+        const { steps, end } = JSON.parse(stats);
+        this.#setend(end === 'terminated' ? 'terminated' : 'norule', from + steps);
+        return null;
+      }
+      word = r.files.out;
+      from = next;
+      this.#addcheckpoint(from, word);
+      if (Date.now() - began < Segmenttime / 2 && k === this.#every) {
+        this.#every = Math.min(Mostevery, this.#every * 2);
+      }
+    }
+    return word;
+  }
+
+  async #goto(n) {
+    n = Math.max(0, Math.floor(Number(n)));
+    for (;;) {
+      if (this.#end !== null && n > this.#end.step) n = this.#end.step;
+      if (n === this.#step) return;
+      if (n === 0) {
+        this.#step = 0;
+        this.#word = this.#cpwords[0];
+        this.#last = null;
+        return;
+      }
+      // The nearest known word at or before step n - 1.
+      let i = this.#cpsteps.length - 1;
+      while (this.#cpsteps[i] > n - 1) --i;
+      let from = this.#cpsteps[i], word = this.#cpwords[i];
+      if (this.#step <= n - 1 && this.#step > from) {
+        from = this.#step;
+        word = this.#word;
+      }
+      const before = await this.#reach(from, word, n - 1);
+      if (before === null) continue;  // the end came first: n moves to it
+      if (await this.#onestep(n - 1, before)) return;
+    }
+  }
+
+  async #untilrule(rule, maxSteps) {
+    let from = this.#step, word = this.#word;
+    let left = maxSteps;
+    while (left > 0 && (this.#end === null || from < this.#end.step)) {
+      const k = Math.min(Hopsteps, this.#every, left);
+      const r = await this.#trace(word, ['-t', '--json', '--width', '1', '-l', String(k)]);
+      const lines = Steplines(r.stderr);
+      const hit = lines.find((line) => line.rule === rule);
+      if (hit !== undefined) {
+        await this.#goto(from + hit.step);
+        return true;
+      }
+      if (r.status === 0) {
+        const last = lines[lines.length - 1];
+        if (last === undefined) this.#setend('norule', from);
+        else this.#setend(last.terminating ? 'terminated' : 'norule', from + last.step);
+        return false;
+      }
+      from += k;
+      word = r.files.out;
+      this.#addcheckpoint(from, word);
+      left -= k;
+    }
+    return false;
+  }
+}
