@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "driver/platform.h"
+
 namespace text {
 
 bool Isutf8text = false;
@@ -37,11 +39,12 @@ bool Islocaleutf8() {
   char kept[256] = "C";
   if (now != nullptr && std::strlen(now) < sizeof kept) std::strcpy(kept, now);
   bool isutf8;
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
+  if (driver::Knowslocalecharsets && std::setlocale(LC_CTYPE, "") != nullptr) {
     const char* set = nl_langinfo(CODESET);
     isutf8 = set != nullptr && (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "UTF8") == 0);
   } else {
-    // A locale the system does not have: its name still tells.
+    // A locale the system does not have (or a C library that cannot tell
+    // its character set): its name still tells.
     const char* name = nullptr;
     for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
       name = std::getenv(var);

@@ -23,20 +23,62 @@ Module['preRun'] = [function () {
   });
   Object.assign(ENV, process.env);
 }];
-// The runtime's lseek moves on a pipe, a socket or a terminal as on a file;
-// the kernel's fails there, and the programs rely on that to tell a stream
-// (read to its end) from a file (sized first).
+// The runtime reads and seeks a pipe, a socket or a terminal opened by name
+// as a file, at a position, and its lseek moves on standard streams of any
+// kind. The kernel fails both, and the programs rely on that to tell a
+// stream (read to its end) from a file (sized first): here a stream, opened
+// by name or standard, is read where it stands and refuses to seek.
 Module['onRuntimeInitialized'] = function () {
   var fs = require('fs');
   var tty = require('tty');
+  var isstream = function (fd) {
+    try {
+      var st = fs.fstatSync(fd);
+      return st.isFIFO() || st.isSocket() || tty.isatty(fd);
+    } catch (e) {
+      return false;
+    }
+  };
+  for (var fd = 0; fd < 3; ++fd) {
+    if (FS.streams[fd]) FS.streams[fd].isstream = isstream(fd);
+  }
+  var open = FS.open;
+  FS.open = function () {
+    var stream = open.apply(this, arguments);
+    if (typeof stream.nfd === 'number' && isstream(stream.nfd)) {
+      stream.isstream = true;
+      stream.seekable = false;
+    }
+    return stream;
+  };
+  // The runtime takes the buffers of reads and writes as signed numbers,
+  // which puts one above 2 GiB of memory at a negative place.
+  SYSCALLS.doReadv = function (stream, iov, iovcnt, offset) {
+    var ret = 0;
+    for (var i = 0; i < iovcnt; i++) {
+      var ptr = HEAPU32[(iov + i * 8) >>> 2];
+      var len = HEAPU32[(iov + i * 8 + 4) >>> 2];
+      var curr = FS.read(stream, HEAP8, ptr, len, offset);
+      if (curr < 0) return -1;
+      ret += curr;
+      if (curr < len) break;
+    }
+    return ret;
+  };
+  SYSCALLS.doWritev = function (stream, iov, iovcnt, offset) {
+    var ret = 0;
+    for (var i = 0; i < iovcnt; i++) {
+      var ptr = HEAPU32[(iov + i * 8) >>> 2];
+      var len = HEAPU32[(iov + i * 8 + 4) >>> 2];
+      var curr = FS.write(stream, HEAP8, ptr, len, offset);
+      if (curr < 0) return -1;
+      ret += curr;
+    }
+    return ret;
+  };
   var seek = FS.llseek;
   FS.llseek = function (stream, offset, whence) {
-    if (!stream.stream_ops && typeof stream.nfd === 'number') {
-      var st = fs.fstatSync(stream.nfd);
-      if (st.isFIFO() || st.isSocket() || tty.isatty(stream.nfd)) {
-        throw new FS.ErrnoError(70);  // ESPIPE
-      }
-    }
+    if (stream.isstream) throw new FS.ErrnoError(70);  // ESPIPE
     return seek(stream, offset, whence);
   };
 };
