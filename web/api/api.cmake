@@ -2,7 +2,8 @@
 # browser, a worker and Node as ES module factories with an in-memory file
 # system, each run a fresh instance, and index.js / index.d.ts around them.
 # Output: ${TAVRI_NPM_DIR}/index.js, index.d.ts, worker.js and
-# lib/web/<program>.mjs + .wasm.
+# lib/web/<program>.mjs + .wasm. README-api.md is the API's part of the
+# package's README (web/CMakeLists.txt puts it there).
 set(TAVRI_API_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The factory's settings: no run at load (callMain runs it), the runtime
@@ -44,7 +45,7 @@ tavri_api_program(tavri-trace ${PROJECT_SOURCE_DIR}/src/programs/tavri_trace.cpp
 tavri_api_program(tavri-lint ${PROJECT_SOURCE_DIR}/src/programs/tavri_lint.cpp tavri_lintcore)
 
 # The module itself, copied as it is.
-set(TAVRI_API_SOURCES index.js index.d.ts worker.js README-api.md)
+set(TAVRI_API_SOURCES index.js index.d.ts worker.js)
 set(TAVRI_API_COPIES)
 foreach(file ${TAVRI_API_SOURCES})
   add_custom_command(OUTPUT ${TAVRI_NPM_DIR}/${file}

@@ -137,6 +137,7 @@ export async function run(program, args, options = {}) {
   let instantiatefailed;
   const failure = new Promise((resolve, reject) => { instantiatefailed = reject; });
   const settings = {
+    thisProgram: program,  // the name the messages give
     instantiateWasm(imports, receive) {
       WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), instantiatefailed);
       return {};
@@ -251,12 +252,16 @@ export function start(program, args, options = {}) {
 // more than Checkpointbudget bytes, every other one goes and Every
 // doubles. So a far step is reached by one replay, which leaves
 // checkpoints behind for any step before it, and going back costs one run
-// of at most Every steps plus one traced step.
+// of at most Every steps plus one traced step. untilRule goes forward in
+// traced hops (-t --json --width 1: a line a step without the word),
+// 256 steps first and twice as many each time up to 65536, each hop's
+// last word a checkpoint.
 const Checkpointbudget = 64 * 1024 * 1024;
 const Segmenttime = 250;  // milliseconds
 const Firstevery = 4096;
 const Mostevery = 2 ** 30;
-const Hopsteps = 65536;  // steps of one traced hop of untilRule
+const Firsthop = 256;  // steps of untilRule's first traced hop; they double
+const Mosthop = 65536;
 
 // JSON strings of the trace hold one byte a code point.
 function Latin1bytes(s) {
@@ -456,8 +461,10 @@ export class Stepper {
   async #untilrule(rule, maxSteps) {
     let from = this.#step, word = this.#word;
     let left = maxSteps;
+    let hop = Firsthop;
     while (left > 0 && (this.#end === null || from < this.#end.step)) {
-      const k = Math.min(Hopsteps, this.#every, left);
+      const k = Math.min(hop, left);
+      hop = Math.min(Mosthop, hop * 2);
       const r = await this.#trace(word, ['-t', '--json', '--width', '1', '-l', String(k)]);
       const lines = Steplines(r.stderr);
       const hit = lines.find((line) => line.rule === rule);
