@@ -16,11 +16,11 @@ let Locate = null;
 const Compiled = new Map();  // URL of a .wasm -> Promise of its WebAssembly.Module
 const Factories = new Map();  // URL of a .mjs -> Promise of its factory
 
-// Where a file of the package is: locate's answer, or next to this module
-// (the programs under lib/web/, the worker beside index.js).
+// Where a program's file is (tavri.mjs, tavri.wasm, ...): locate's
+// answer, or lib/web/ next to this module.
 function Where(file) {
   if (Locate !== null) return new URL(String(Locate(file)), import.meta.url);
-  return new URL(file === 'worker.js' ? './worker.js' : './lib/web/' + file, import.meta.url);
+  return new URL('./lib/web/' + file, import.meta.url);
 }
 
 export function configure(o = {}) {
@@ -215,7 +215,8 @@ export function start(program, args, options = {}) {
     urls: { [program + '.mjs']: Where(program + '.mjs').href, [program + '.wasm']: Where(program + '.wasm').href },
   };
   const launch = async () => {
-    const url = Where('worker.js');
+    // The worker imports this module by its place in the package.
+    const url = new URL('./lib/web/worker.js', import.meta.url);
     if (Isnode) {
       const { Worker } = await import('node:worker_threads');
       if (done) return;
