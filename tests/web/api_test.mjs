@@ -108,6 +108,8 @@ test('standard input and output carry every byte, and files come back by their p
   assert.deepEqual(Object.keys(f.files).sort(), ['set/in', 'set/out', 'set/rules']);
   assert.deepEqual(f.files['set/out'], Uint8Array.from([0x62, 0x62, 0xc3, 0xa9]));
   assert.deepEqual(f.files['set/in'], Text.encode('ab\u00e9'));
+  await assert.rejects(api.run('tavri', [], { files: { '../rules': 'x' } }), TypeError);
+  await assert.rejects(api.run('tavri', [], { files: { rules: 'x', 'rules/x': 'y' } }));
 });
 
 test('start() runs in a worker as run() does, and stop() ends a run at once', async () => {

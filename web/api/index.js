@@ -96,16 +96,24 @@ class Bytesink {
   }
 }
 
-function Writefiles(FS, files) {
-  for (const [name, data] of Object.entries(files)) {
+// The files to write, checked before the instance is made: the parts of
+// each name under the working folder, and the bytes.
+function Filelist(files) {
+  return Object.entries(files).map(([name, data]) => {
     const parts = name.split('/').filter((p) => p !== '' && p !== '.');
     if (parts.length === 0 || parts.includes('..')) throw new TypeError(`bad file name ${JSON.stringify(name)}`);
+    return { parts, bytes: Tobytes(data) };
+  });
+}
+
+function Writefiles(FS, list) {
+  for (const { parts, bytes } of list) {
     let dir = Folder;
     for (const part of parts.slice(0, -1)) {
       dir += '/' + part;
       if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
     }
-    FS.writeFile(Folder + '/' + parts.join('/'), Tobytes(data));
+    FS.writeFile(dir + '/' + parts[parts.length - 1], bytes);
   }
 }
 
@@ -130,16 +138,16 @@ export async function run(program, args, options = {}) {
   if (!Array.isArray(args)) throw new TypeError('args must be an array of strings');
   const [factory, module] = await Promise.all([Loadfactory(program), Loadmodule(program)]);
   const stdin = options.stdin === undefined ? new Uint8Array(0) : Tobytes(options.stdin);
-  const files = options.files ?? {};
+  const files = Filelist(options.files ?? {});
   const stdout = new Bytesink();
   const stderr = new Bytesink();
   let at = 0;
-  let instantiatefailed;
-  const failure = new Promise((resolve, reject) => { instantiatefailed = reject; });
+  let failed;
+  const failure = new Promise((resolve, reject) => { failed = reject; });
   const settings = {
     thisProgram: program,  // the name the messages give
     instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), instantiatefailed);
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), failed);
       return {};
     },
     preRun: [(M) => {
@@ -147,9 +155,13 @@ export async function run(program, args, options = {}) {
         () => (at < stdin.length ? stdin[at++] : null),
         (b) => stdout.push(b),
         (b) => stderr.push(b));
-      M.FS.mkdir(Folder);
-      M.FS.chdir(Folder);
-      Writefiles(M.FS, files);
+      try {
+        M.FS.mkdir(Folder);
+        M.FS.chdir(Folder);
+        Writefiles(M.FS, files);
+      } catch (e) {
+        failed(e);  // a name both a file and a folder
+      }
     }],
     // Only the runtime's own complaints come this way (an abort); the
     // program's output goes through the devices set up above.
@@ -436,6 +448,7 @@ export class Stepper {
 
   async #goto(n) {
     n = Math.max(0, Math.floor(Number(n)));
+    if (Number.isNaN(n)) throw new RangeError('a step number is a number');
     for (;;) {
       if (this.#end !== null && n > this.#end.step) n = this.#end.step;
       if (n === this.#step) return;
