@@ -50,8 +50,8 @@ void Reportprogress(uint64_t, uint64_t) {}
 
 #endif
 
-uint64_t Makestepsreported(uint64_t done, uint64_t n, bool& ended) {
-  if (!Isprogressbuilt || Every == 0) return word::Makesteps(n, ended);
+uint64_t Makestepsinparts(uint64_t done, uint64_t n, bool& ended) {
+  if (Every == 0) return word::Makesteps(n, ended);
   uint64_t made = 0;
   for (;;) {
     const uint64_t at = done + made;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "word/interpreter.h"
+
 namespace trace {
 
 #ifdef __EMSCRIPTEN__
@@ -34,10 +36,16 @@ inline void Progressat(uint64_t steps, uint64_t len) {
   }
 }
 
+// Makestepsreported when somebody listens.
+uint64_t Makestepsinparts(uint64_t done, uint64_t n, bool& ended);
+
 // Makes up to n steps as word::Makesteps does, the first of them step
-// number done + 1, in parts that end where a report is due (the length
-// then walked).
-uint64_t Makestepsreported(uint64_t done, uint64_t n, bool& ended);
+// number done + 1; with a listener, in parts that end where a report is
+// due (the length then walked).
+inline uint64_t Makestepsreported(uint64_t done, uint64_t n, bool& ended) {
+  if constexpr (Isprogressbuilt) return Makestepsinparts(done, n, ended);
+  else return word::Makesteps(n, ended);
+}
 
 }  // namespace trace
 

@@ -83,7 +83,7 @@ uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
     const uint64_t room = (most - len) / grow;  // steps that cannot pass it
     if (room >= Fewsteps && room >= len / 4) {
       const uint64_t want = room < bound - made ? room : bound - made;
-      made += word::Makesteps(want, ended);
+      made += Makestepsreported(made, want, ended);
       if (ended) return made;
       len = Walkwordlength();
       Progressat(made, len);

@@ -1,8 +1,9 @@
 # The JavaScript module API (web/api): the three programs built for the
 # browser, a worker and Node as ES module factories with an in-memory file
 # system, each run a fresh instance, and index.js / index.d.ts around them.
-# Output: ${TAVRI_NPM_DIR}/index.js, index.d.ts, worker.js and
-# lib/web/<program>.mjs + .wasm.
+# Output: ${TAVRI_NPM_DIR}/index.js, index.d.ts, lib/web/worker.js and
+# lib/web/<program>.mjs + .wasm. README-api.md is the API's part of the
+# package's README (web/CMakeLists.txt puts it there).
 set(TAVRI_API_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The factory's settings: no run at load (callMain runs it), the runtime
@@ -43,13 +44,13 @@ tavri_api_program(tavri ${PROJECT_SOURCE_DIR}/src/programs/tavri_nodebug.cpp tav
 tavri_api_program(tavri-trace ${PROJECT_SOURCE_DIR}/src/programs/tavri_trace.cpp tavri_trace_core)
 tavri_api_program(tavri-lint ${PROJECT_SOURCE_DIR}/src/programs/tavri_lint.cpp tavri_lintcore)
 
-# The module itself, copied as it is.
-set(TAVRI_API_SOURCES index.js index.d.ts worker.js README-api.md)
+# The module itself, copied as it is; the worker beside the programs.
 set(TAVRI_API_COPIES)
-foreach(file ${TAVRI_API_SOURCES})
+foreach(file index.js index.d.ts lib/web/worker.js)
+  get_filename_component(source ${file} NAME)
   add_custom_command(OUTPUT ${TAVRI_NPM_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${TAVRI_API_DIR}/${file} ${TAVRI_NPM_DIR}/${file}
-    DEPENDS ${TAVRI_API_DIR}/${file})
+    COMMAND ${CMAKE_COMMAND} -E copy ${TAVRI_API_DIR}/${source} ${TAVRI_NPM_DIR}/${file}
+    DEPENDS ${TAVRI_API_DIR}/${source})
   list(APPEND TAVRI_API_COPIES ${TAVRI_NPM_DIR}/${file})
 endforeach()
 add_custom_target(tavri_api ALL DEPENDS ${TAVRI_API_COPIES} ${TAVRI_API_PROGRAMS})

@@ -20,7 +20,7 @@ export interface RunResult {
   files: Record<string, Uint8Array>;
 }
 
-/** locate(file) gives the URL of 'tavri.wasm', 'tavri.mjs', ... and 'worker.js'. */
+/** locate(file) gives the URL of a program's file: 'tavri.mjs', 'tavri.wasm', 'tavri-trace.mjs', ... */
 export function configure(o: { locate?: (file: string) => string | URL }): void;
 
 /** A fresh instance each run, in this thread. */
@@ -32,3 +32,39 @@ export function start(
   args: string[],
   options?: RunOptions,
 ): { result: Promise<RunResult>; stop(): void };
+
+/** A step of the run, as tavri-trace --json shows it; word is the word after the step. */
+export interface Stepinfo {
+  step: number;
+  rule: number;
+  line: number;
+  column: number;
+  priority: number;
+  terminating: boolean;
+  left: Uint8Array;
+  right: Uint8Array;
+  pos: number;
+  word: Uint8Array;
+}
+
+/** The state after any step of a run of tavri-trace, forward and back. */
+export class Stepper {
+  /** Rejects with an Error carrying .status and .stderr when tavri-trace refuses the rules. */
+  static create(o: {
+    rules: Uint8Array | string;
+    word: Uint8Array | string;
+    sort?: boolean;
+    check?: boolean;
+  }): Promise<Stepper>;
+  readonly step: number;
+  readonly word: Uint8Array;
+  readonly last: Stepinfo | null;
+  /** Known once a step reaches the end of the run. */
+  readonly end: null | { kind: 'terminated' | 'norule'; step: number };
+  /** The state after step n (n beyond the end: the end). */
+  goto(n: number): Promise<void>;
+  forward(k?: number): Promise<void>;
+  back(k?: number): Promise<void>;
+  /** Forward to the next step that applies that rule; false if the run ended or maxSteps passed first. */
+  untilRule(rule: number, maxSteps?: number): Promise<boolean>;
+}

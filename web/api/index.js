@@ -16,11 +16,11 @@ let Locate = null;
 const Compiled = new Map();  // URL of a .wasm -> Promise of its WebAssembly.Module
 const Factories = new Map();  // URL of a .mjs -> Promise of its factory
 
-// Where a file of the package is: locate's answer, or next to this module
-// (the programs under lib/web/, the worker beside index.js).
+// Where a program's file is (tavri.mjs, tavri.wasm, ...): locate's
+// answer, or lib/web/ next to this module.
 function Where(file) {
   if (Locate !== null) return new URL(String(Locate(file)), import.meta.url);
-  return new URL(file === 'worker.js' ? './worker.js' : './lib/web/' + file, import.meta.url);
+  return new URL('./lib/web/' + file, import.meta.url);
 }
 
 export function configure(o = {}) {
@@ -96,16 +96,24 @@ class Bytesink {
   }
 }
 
-function Writefiles(FS, files) {
-  for (const [name, data] of Object.entries(files)) {
+// The files to write, checked before the instance is made: the parts of
+// each name under the working folder, and the bytes.
+function Filelist(files) {
+  return Object.entries(files).map(([name, data]) => {
     const parts = name.split('/').filter((p) => p !== '' && p !== '.');
     if (parts.length === 0 || parts.includes('..')) throw new TypeError(`bad file name ${JSON.stringify(name)}`);
+    return { parts, bytes: Tobytes(data) };
+  });
+}
+
+function Writefiles(FS, list) {
+  for (const { parts, bytes } of list) {
     let dir = Folder;
     for (const part of parts.slice(0, -1)) {
       dir += '/' + part;
       if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
     }
-    FS.writeFile(Folder + '/' + parts.join('/'), Tobytes(data));
+    FS.writeFile(dir + '/' + parts[parts.length - 1], bytes);
   }
 }
 
@@ -130,15 +138,16 @@ export async function run(program, args, options = {}) {
   if (!Array.isArray(args)) throw new TypeError('args must be an array of strings');
   const [factory, module] = await Promise.all([Loadfactory(program), Loadmodule(program)]);
   const stdin = options.stdin === undefined ? new Uint8Array(0) : Tobytes(options.stdin);
-  const files = options.files ?? {};
+  const files = Filelist(options.files ?? {});
   const stdout = new Bytesink();
   const stderr = new Bytesink();
   let at = 0;
-  let instantiatefailed;
-  const failure = new Promise((resolve, reject) => { instantiatefailed = reject; });
+  let failed;
+  const failure = new Promise((resolve, reject) => { failed = reject; });
   const settings = {
+    thisProgram: program,  // the name the messages give
     instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), instantiatefailed);
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), failed);
       return {};
     },
     preRun: [(M) => {
@@ -146,9 +155,13 @@ export async function run(program, args, options = {}) {
         () => (at < stdin.length ? stdin[at++] : null),
         (b) => stdout.push(b),
         (b) => stderr.push(b));
-      M.FS.mkdir(Folder);
-      M.FS.chdir(Folder);
-      Writefiles(M.FS, files);
+      try {
+        M.FS.mkdir(Folder);
+        M.FS.chdir(Folder);
+        Writefiles(M.FS, files);
+      } catch (e) {
+        failed(e);  // a name both a file and a folder
+      }
     }],
     // Only the runtime's own complaints come this way (an abort); the
     // program's output goes through the devices set up above.
@@ -214,7 +227,8 @@ export function start(program, args, options = {}) {
     urls: { [program + '.mjs']: Where(program + '.mjs').href, [program + '.wasm']: Where(program + '.wasm').href },
   };
   const launch = async () => {
-    const url = Where('worker.js');
+    // The worker imports this module by its place in the package.
+    const url = new URL('./lib/web/worker.js', import.meta.url);
     if (Isnode) {
       const { Worker } = await import('node:worker_threads');
       if (done) return;
@@ -251,12 +265,16 @@ export function start(program, args, options = {}) {
 // more than Checkpointbudget bytes, every other one goes and Every
 // doubles. So a far step is reached by one replay, which leaves
 // checkpoints behind for any step before it, and going back costs one run
-// of at most Every steps plus one traced step.
+// of at most Every steps plus one traced step. untilRule goes forward in
+// traced hops (-t --json --width 1: a line a step without the word),
+// 256 steps first and twice as many each time up to 65536, each hop's
+// last word a checkpoint.
 const Checkpointbudget = 64 * 1024 * 1024;
 const Segmenttime = 250;  // milliseconds
 const Firstevery = 4096;
 const Mostevery = 2 ** 30;
-const Hopsteps = 65536;  // steps of one traced hop of untilRule
+const Firsthop = 256;  // steps of untilRule's first traced hop; they double
+const Mosthop = 65536;
 
 // JSON strings of the trace hold one byte a code point.
 function Latin1bytes(s) {
@@ -430,6 +448,7 @@ export class Stepper {
 
   async #goto(n) {
     n = Math.max(0, Math.floor(Number(n)));
+    if (Number.isNaN(n)) throw new RangeError('a step number is a number');
     for (;;) {
       if (this.#end !== null && n > this.#end.step) n = this.#end.step;
       if (n === this.#step) return;
@@ -456,8 +475,10 @@ export class Stepper {
   async #untilrule(rule, maxSteps) {
     let from = this.#step, word = this.#word;
     let left = maxSteps;
+    let hop = Firsthop;
     while (left > 0 && (this.#end === null || from < this.#end.step)) {
-      const k = Math.min(Hopsteps, this.#every, left);
+      const k = Math.min(hop, left);
+      hop = Math.min(Mosthop, hop * 2);
       const r = await this.#trace(word, ['-t', '--json', '--width', '1', '-l', String(k)]);
       const lines = Steplines(r.stderr);
       const hit = lines.find((line) => line.rule === rule);

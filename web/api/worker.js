@@ -1,7 +1,7 @@
-// The worker of start() (index.js): runs one program as run() does, in a
+// The worker of start() (index.js), lib/web/worker.js in the package: runs one program as run() does, in a
 // thread of its own (node:worker_threads or a module Web Worker), posting
 // the progress reports and then the result or the error.
-import { configure, run } from './index.js';
+import { configure, run } from '../../index.js';
 
 const Isnode =
   typeof process === 'object' && process.versions != null && typeof process.versions.node === 'string';

@@ -1,0 +1,255 @@
+// The JavaScript module (web/api/index.js) against the native programs:
+// run() gives their bytes, files and statuses; start() runs in a worker
+// and stops at once; tavri-trace reports its progress; the Stepper walks
+// a run as the trace shows it. The environment names the package folder
+// and the native programs (api.cmake).
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const api = await import(pathToFileURL(path.join(process.env.TAVRI_NPM_DIR, 'index.js')).href);
+const Native = {
+  tavri: process.env.TAVRI_BINARY,
+  'tavri-trace': process.env.TAVRI_TRACE_BINARY,
+  'tavri-lint': process.env.TAVRI_LINT_BINARY,
+};
+const Examples = process.env.TAVRI_EXAMPLES;
+const Text = new TextEncoder();
+
+function Example(name) {
+  const dir = path.join(Examples, name);
+  return { rules: fs.readFileSync(path.join(dir, 'rules')), input: fs.readFileSync(path.join(dir, 'input')) };
+}
+
+// The native program in a folder of its own holding files; what it gives,
+// as run() gives it. The module's programs see a UTF-8 locale, so the
+// native ones get one too.
+function Runnative(program, args, files, stdin = '') {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavri-api-'));
+  try {
+    for (const [name, data] of Object.entries(files)) {
+      fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
+      fs.writeFileSync(path.join(dir, name), data);
+    }
+    const r = spawnSync(Native[program], args,
+      { argv0: program, cwd: dir, input: stdin, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
+    const out = {};
+    for (const name of fs.readdirSync(dir, { recursive: true })) {
+      if (fs.statSync(path.join(dir, name)).isFile()) out[name] = new Uint8Array(fs.readFileSync(path.join(dir, name)));
+    }
+    return { status: r.status, stdout: new Uint8Array(r.stdout), stderr: new Uint8Array(r.stderr), files: out };
+  } finally {
+    fs.rmSync(dir, { recursive: true });
+  }
+}
+
+// The processor time differs from run to run.
+function Timeless(bytes) {
+  return Buffer.from(bytes).toString('latin1')
+    .replace(/"cpuseconds":[0-9.]+,"stepspersecond":[0-9]+/g, '"cpuseconds":T,"stepspersecond":R')
+    .replace(/^cpu: .*$/gm, 'cpu: T');
+}
+
+const Pingpong = '("a" => "b") ("b" => "a")';
+const Growth = '("c" => "cc")';
+
+test('run() gives the native programs\' status, output and files', async (t) => {
+  const b2u = Example('binary-to-unary');
+  const sort = Example('sort-letters');
+  const cases = [
+    ...fs.readdirSync(Examples).map((name) => ['tavri', ['-r', 'rules', '-i', 'input', '-o', 'output'], Example(name)]),
+    ['tavri', ['-r', 'rules', '-i', 'input', '-o', '-', '-ns', '-bs', '16'], b2u],
+    ['tavri', ['-r', 'rules', '-i', 'input', '-o', '-'], { rules: '("a" = "b")', input: 'abc' }],
+    ['tavri', ['-r', 'missing', '-i', 'input', '-o', '-'], { input: 'abc' }],
+    ['tavri', ['-r', 'rules', '-i', 'input', '-o', '-'], { rules: Pingpong, input: '' }],
+    ['tavri', ['--bogus'], {}],
+    ['tavri', ['-h'], {}],
+    ['tavri-trace', ['-t', '-s', '-r', 'rules', '-i', 'input', '-o', '-'], b2u],
+    ['tavri-trace', ['--json', '-r', 'rules', '-i', 'input', '-o', 'result'], sort],
+    ['tavri-trace', ['--loops', '-s', '-w', 'a', '-r', 'rules', '-o', '-'], { rules: Pingpong }],
+    ['tavri-trace', ['--max-length', '10', '-t', '-w', 'c', '-r', 'rules', '-o', '-'], { rules: Growth }],
+    ['tavri-trace', ['-l', '1000', '-w', 'a', '-r', 'rules', '-o', '-'], { rules: Pingpong }],
+    ['tavri-lint', ['rules'], b2u],
+    ['tavri-lint', ['--json', 'rules'], { rules: '("b" => "c") ("" => "x") ("a" => "b") ("a" => "c")' }],
+    ['tavri-lint', ['rules', 'missing'], { rules: '("a" = "b")' }],
+  ];
+  for (const [program, args, files] of cases) {
+    await t.test(`${program} ${args.join(' ')}`, async () => {
+      const want = Runnative(program, args, files);
+      const got = await api.run(program, args, { files });
+      assert.equal(got.status, want.status);
+      assert.equal(Timeless(got.stdout), Timeless(want.stdout));
+      assert.equal(Timeless(got.stderr), Timeless(want.stderr));
+      assert.deepEqual(Object.keys(got.files).sort(), Object.keys(want.files).sort());
+      for (const name of Object.keys(want.files)) assert.deepEqual(got.files[name], want.files[name], name);
+    });
+  }
+});
+
+test('a rule file error gives its status and its line', async () => {
+  const r = await api.run('tavri', ['-o', '-'], { files: { rules: '("a" = "b")', input: 'abc' } });
+  assert.equal(r.status, 16);
+  assert.equal(Buffer.from(r.stderr).toString('latin1'), 'error parsing rules at offset 7, halting\n');
+  assert.equal(r.stdout.length, 0);
+});
+
+test('standard input and output carry every byte, and files come back by their paths', async () => {
+  const all = Uint8Array.from({ length: 256 }, (_, i) => i);
+  const r = await api.run('tavri', ['-r', 'rules', '-i', '-', '-o', '-'], { files: { rules: '("a" => "b")' }, stdin: all });
+  assert.equal(r.status, 0);
+  assert.deepEqual(r.stdout, all.map((b) => (b === 0x61 ? 0x62 : b)));
+  const f = await api.run('tavri', ['-r', 'set/rules', '-i', 'set/in', '-o', 'set/out'],
+    { files: { 'set/rules': Text.encode('("a" => "b")'), 'set/in': 'ab\u00e9' } });
+  assert.equal(f.status, 0);
+  assert.deepEqual(Object.keys(f.files).sort(), ['set/in', 'set/out', 'set/rules']);
+  assert.deepEqual(f.files['set/out'], Uint8Array.from([0x62, 0x62, 0xc3, 0xa9]));
+  assert.deepEqual(f.files['set/in'], Text.encode('ab\u00e9'));
+  await assert.rejects(api.run('tavri', [], { files: { '../rules': 'x' } }), TypeError);
+  await assert.rejects(api.run('tavri', [], { files: { rules: 'x', 'rules/x': 'y' } }));
+});
+
+test('start() runs in a worker as run() does, and stop() ends a run at once', async () => {
+  const files = Example('unary-multiplication');
+  const args = ['-r', 'rules', '-i', 'input', '-o', 'output'];
+  const inthread = await api.run('tavri', args, { files });
+  const inworker = await api.start('tavri', args, { files }).result;
+  assert.deepEqual(inworker, inthread);
+
+  let reports = 0;
+  const running = api.start('tavri-trace', ['-w', 'x', '-r', 'rules', '-o', '-'],
+    { files: { rules: '("x" => "xx")' }, progressEvery: 100000, onProgress: () => { ++reports; } });
+  while (reports < 3) await new Promise((resolve) => setTimeout(resolve, 10));
+  const stopped = performance.now();
+  running.stop();
+  await assert.rejects(running.result, (e) => e.name === 'StoppedError');
+  assert.ok(performance.now() - stopped < 1000);
+  const after = reports;
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  assert.equal(reports, after);
+});
+
+test('tavri-trace reports its progress in every way it makes steps', async (t) => {
+  for (const flags of [[], ['-s'], ['-t', '--width', '1'], ['--loops'], ['--max-length', '100000000']]) {
+    await t.test(flags.join(' ') || 'plain', async () => {
+      const seen = [];
+      const r = await api.run('tavri-trace', ['-w', 'c', '-r', 'rules', '-o', 'out', '-l', '1000000', ...flags],
+        { files: { rules: Growth }, progressEvery: 65536, onProgress: (p) => seen.push(p) });
+      assert.equal(r.status, 3);
+      assert.ok(seen.length >= 15, `${seen.length} reports`);
+      for (let i = 0; i < seen.length; ++i) {
+        assert.equal(seen[i].length, seen[i].steps + 1);  // a step adds one c
+        if (i > 0) assert.ok(seen[i].steps > seen[i - 1].steps);
+      }
+      assert.ok(seen[0].steps >= 65536);
+    });
+  }
+  // No listener, no reports: the same run without onProgress.
+  const quiet = await api.run('tavri-trace', ['-w', 'c', '-r', 'rules', '-o', 'out', '-l', '1000'], { files: { rules: Growth } });
+  assert.equal(quiet.files.out.length, 1001);
+});
+
+// The Stepinfos of a run as the native trace shows them.
+function Nativesteps(rules, word) {
+  const r = Runnative('tavri-trace', ['-t', '--json', '--width', '0', '-r', 'rules', '-i', 'word', '-o', '-'], { rules, word });
+  const bytes = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
+  return Buffer.from(r.stderr).toString('latin1').split('\n')
+    .filter((l) => l.startsWith('{"step":'))
+    .map((l) => JSON.parse(l))
+    .map((l) => (l.step === 0 ? { step: 0, word: bytes(l.word) } : {
+      step: l.step, rule: l.rule, line: l.line, column: l.column, priority: l.priority,
+      terminating: l.terminating, left: bytes(l.left), right: bytes(l.right), pos: l.pos, word: bytes(l.word) }));
+}
+
+test('the Stepper goes forward and back as the trace shows the run', async () => {
+  const { rules } = Example('binary-to-unary');
+  const want = Nativesteps(rules, '1101');
+  const s = await api.Stepper.create({ rules, word: '1101' });
+  assert.equal(s.step, 0);
+  assert.equal(s.last, null);
+  for (let i = 1; i <= 5; ++i) {
+    await s.forward();
+    assert.deepEqual(s.last, want[i]);
+    assert.deepEqual(s.word, want[i].word);
+  }
+  assert.equal(s.end, null);
+  for (let i = 4; i >= 0; --i) {
+    await s.back();
+    assert.equal(s.step, i);
+    assert.deepEqual(s.word, want[i].word);
+    assert.deepEqual(s.last, i === 0 ? null : want[i]);
+  }
+  const last = want.length - 1;
+  await s.goto(1000);
+  assert.equal(s.step, last);
+  assert.deepEqual(s.last, want[last]);
+  assert.deepEqual(s.end, { kind: 'norule', step: last });
+  await s.forward(3);
+  assert.equal(s.step, last);
+
+  const term = Example('shopping-terminating');
+  const twant = Nativesteps(term.rules, term.input);
+  const t = await api.Stepper.create({ rules: term.rules, word: term.input });
+  await t.goto(1e9);
+  assert.equal(t.step, twant.length - 1);
+  assert.equal(t.last.terminating, true);
+  assert.deepEqual(t.word, twant[twant.length - 1].word);
+  assert.deepEqual(t.end, { kind: 'terminated', step: twant.length - 1 });
+});
+
+test('the Stepper goes far into a long run and back in a few seconds', async () => {
+  const s = await api.Stepper.create({ rules: Pingpong, word: 'a' });
+  let began = performance.now();
+  await s.goto(2000000);
+  assert.ok(performance.now() - began < 10000, `goto took ${performance.now() - began} ms`);
+  assert.equal(s.step, 2000000);
+  assert.deepEqual(s.word, Text.encode('a'));
+  assert.equal(s.last.rule, 2);
+  began = performance.now();
+  await s.back(1);
+  assert.ok(performance.now() - began < 3000, `back took ${performance.now() - began} ms`);
+  assert.equal(s.step, 1999999);
+  assert.deepEqual(s.word, Text.encode('b'));
+  assert.equal(s.last.rule, 1);
+  assert.equal(s.end, null);
+
+  const g = await api.Stepper.create({ rules: Growth, word: 'c' });
+  await g.goto(1500000);
+  await g.back(2);
+  assert.equal(g.word.length, 1499999);
+  assert.equal(g.last.pos, 0);
+});
+
+test('untilRule stops at the next step of the rule, or says it came first to the end', async () => {
+  const { rules } = Example('binary-to-unary');
+  const want = Nativesteps(rules, '1101');
+  const first = (rule, after) => want.findIndex((w) => w.step > after && w.rule === rule);
+  const s = await api.Stepper.create({ rules, word: '1101' });
+  assert.equal(await s.untilRule(3), true);
+  assert.equal(s.step, first(3, 0));
+  assert.deepEqual(s.last, want[first(3, 0)]);
+  await s.goto(1);
+  assert.equal(await s.untilRule(1, 1), false);  // step 3 is the next of rule 1
+  assert.equal(await s.untilRule(1), true);
+  assert.equal(s.step, first(1, 1));
+  assert.equal(await s.untilRule(2), true);
+  assert.equal(s.step, first(2, first(1, 1)));
+  assert.equal(await s.untilRule(4), false);  // there is none
+  assert.deepEqual(s.end, { kind: 'norule', step: want.length - 1 });
+
+  const p = await api.Stepper.create({ rules: Pingpong, word: 'a' });
+  await p.goto(300000);
+  assert.equal(await p.untilRule(2), true);
+  assert.equal(p.step, 300002);
+});
+
+test('the Stepper refuses rules that tavri-trace refuses', async () => {
+  await assert.rejects(api.Stepper.create({ rules: '("a" = "b")', word: 'a' }), (e) => {
+    assert.equal(e.status, 16);
+    assert.equal(Buffer.from(e.stderr).toString('latin1'), 'error parsing rules at offset 7, halting\n');
+    return true;
+  });
+});
