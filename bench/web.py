@@ -9,9 +9,9 @@ each workload prints the steps per second of:
   Node's start included;
 - the package's run() in Node and in headless Chromium: a fresh instance of
   the compiled module each run, the files in memory (bench/webrun.mjs).
-Every output must be byte-identical to native tavri's. Then the page: the
-bytes it loads (html, js, css, wasm) and the time from the start of the
-navigation to the result of a click on Run, with a cold cache.
+Every output must be byte-identical to native tavri's. Then the page
+(bench/webpage.mjs): the bytes it loads by kind and the time from the start
+of the navigation to the first result of a click on Run, cache disabled.
 
     python3 bench/web.py [--runs N] [--chromium PATH]
 
@@ -94,17 +94,14 @@ def main():
         rows[name] = {"steps": steps_of(os.path.join(native, "tavri-trace"), d), "native": nat,
                       "nodeproc": nod, "want": sha256(os.path.join(d, "out.native"))}
 
-    cmd = ["node", os.path.join(HERE, "webrun.mjs"), "--npm", npm, "--page", os.path.join(web, "web"),
-           "--data", data, "--examples", os.path.join(ROOT, "examples"), "--runs", str(args.runs)]
-    if args.chromium:
-        cmd += ["--chromium", args.chromium, "--puppeteer", puppeteer_folder()]
+    cmd = ["node", os.path.join(HERE, "webrun.mjs"), "--npm", npm, "--data", data,
+           "--runs", str(args.runs)]
+    browser = puppeteer_folder() if args.chromium else None
+    if browser:
+        cmd += ["--chromium", args.chromium, "--puppeteer", browser]
     out = subprocess.run(cmd + icount.WORKLOADS, check=True, stdout=subprocess.PIPE).stdout
-    page = None
     for line in out.decode().splitlines():
         m = json.loads(line)
-        if m["env"] == "page":
-            page = m
-            continue
         if m["sha256"] != rows[m["workload"]]["want"]:
             raise SystemExit("%s: %s output differs from tavri's" % (m["workload"], m["env"]))
         rows[m["workload"]][m["env"]] = m["seconds"]
@@ -122,14 +119,15 @@ def main():
             name, r["steps"], rate(r["steps"], r["native"]), rate(r["steps"], r["nodeproc"]),
             rate(r["steps"], r.get("node")), rate(r["steps"], r.get("chromium")), ratio("node"),
             ratio("chromium")))
-    if page:
-        b = page["bytes"]
+    if browser:
+        # The page: its script beside the puppeteer-core it imports.
+        script = os.path.join(browser, "webpage.mjs")
+        shutil.copyfile(os.path.join(HERE, "webpage.mjs"), script)
         print()
-        print("| html | js | css | wasm | other | total | load to first result |")
-        print("|---:|---:|---:|---:|---:|---:|---:|")
-        print("| %d | %d | %d | %d | %d | %d | %.2f s |" % (
-            b["html"], b["js"], b["css"], b["wasm"], b["other"], sum(b.values()),
-            page["firstresult"]))
+        sys.stdout.flush()
+        subprocess.run(["node", script], check=True,
+                       env=dict(os.environ, TAVRI_PAGE=os.path.join(web, "web"),
+                                TAVRI_CHROMIUM=args.chromium))
 
 
 if __name__ == "__main__":

@@ -3,9 +3,8 @@
 // instance of the compiled module, the word and the rules in its in-memory
 // folder. Prints one JSON line per measurement:
 //   {"env":"node"|"chromium","workload":W,"seconds":median,"length":n,"sha256":hex}
-// and for the page {"env":"page","bytes":{...},"firstresult":seconds}.
 //
-//   node bench/webrun.mjs --npm DIR --page DIR --data DIR --runs N
+//   node bench/webrun.mjs --npm DIR --data DIR --runs N
 //        [--chromium PATH --puppeteer DIR] WORKLOAD...
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
@@ -54,10 +53,10 @@ async function timeNode() {
   }
 }
 
-// Serves /npm/ from the package folder, /page/ from the page's folder,
-// /data/ from the workloads and /bench.html, which loads the package.
+// Serves /npm/ from the package folder, /data/ from the workloads and
+// /bench.html, which loads the package.
 function serve() {
-  const roots = { npm: resolve(opts.npm), page: resolve(opts.page), data: resolve(opts.data) };
+  const roots = { npm: resolve(opts.npm), data: resolve(opts.data) };
   const bench = `<!doctype html><meta charset="utf-8"><title>bench</title><script type="module">
 import * as api from '/npm/index.js';
 async function bytes(u) { return new Uint8Array(await (await fetch(u)).arrayBuffer()); }
@@ -85,10 +84,9 @@ window.benchready = true;
       res.end(bench);
       return;
     }
-    const m = /^\/(npm|page|data)\/(.*)$/.exec(path);
-    let file = m ? join(roots[m[1]], m[2]) : '';
-    if (file && existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
-    if (!m || m[2].includes('..') || !existsSync(file)) {
+    const m = /^\/(npm|data)\/(.*)$/.exec(path);
+    const file = m ? join(roots[m[1]], m[2]) : '';
+    if (!m || m[2].includes('..') || !existsSync(file) || !statSync(file).isFile()) {
       res.writeHead(404);
       res.end();
       return;
@@ -120,47 +118,10 @@ async function timeChromium() {
       emit({ env: 'chromium', workload: w, seconds: median(r.times), length: r.length,
              sha256: r.sha256 });
     }
-    if (opts.page) await timePage(browser, base);
   } finally {
     await browser.close();
     server.close();
   }
-}
-
-// The page from a share link of the bin2unary example (rules and word in
-// the link): the bytes it loads by kind, and the time from the start of the
-// navigation to the result of a click on Run shown in the page.
-async function timePage(browser, base) {
-  const example = resolve(opts.examples || join(opts.npm, '..', '..', 'examples'), 'binary-to-unary');
-  const b64 = (b) => Buffer.from(b).toString('base64url');
-  const link = `${base}/page/index.html#r=${b64(readFileSync(join(example, 'rules')))}` +
-               `&w=${b64(readFileSync(join(example, 'input')))}`;
-  const expected = readFileSync(join(example, 'expected'), 'latin1');
-  const firsts = [];
-  let bytes = null;
-  for (let k = 0; k < opts.runs; ++k) {
-    const ctx = await browser.createBrowserContext();  // a cold cache each time
-    const page = await ctx.newPage();
-    const sizes = { html: 0, js: 0, wasm: 0, css: 0, other: 0 };
-    page.on('response', async (res) => {
-      const kind = { '.html': 'html', '.js': 'js', '.mjs': 'js', '.wasm': 'wasm', '.css': 'css' }[
-        extname(new URL(res.url()).pathname)] || 'other';
-      try { sizes[kind] += (await res.buffer()).length; } catch { /* a redirect has no body */ }
-    });
-    const t0 = Date.now();
-    await page.goto(link);
-    await page.waitForSelector('[data-testid=run]:not([disabled])');
-    await page.click('[data-testid=run]');
-    await page.waitForFunction(
-      (want) => document.querySelector('[data-testid=output]')?.value === want ||
-                document.querySelector('[data-testid=output]')?.textContent === want,
-      { timeout: 30000 }, expected);
-    firsts.push((Date.now() - t0) / 1000);
-    await new Promise((ok) => setTimeout(ok, 200));  // late responses are counted too
-    bytes = sizes;
-    await ctx.close();
-  }
-  emit({ env: 'page', bytes, firstresult: median(firsts) });
 }
 
 await timeNode();

@@ -28,9 +28,7 @@ EM_JS(double, Askprogressevery, (), {
   return every >= 1 ? every : 65536;
 });
 
-EM_JS(void, Tellprogress, (double steps, double len), {
-  Module['onProgress'](steps, len);
-});
+EM_JS(void, Tellprogress, (double steps, double len), { Module['onProgress'](steps, len); });
 
 void Beginprogress() {
   Every = static_cast<uint64_t>(Askprogressevery());

@@ -2,7 +2,8 @@
 // css, json, wasm) and the time from navigation start to the first result
 // of a run (the performance mark 'tavri-first-result'), over a share link
 // of binary increment.
-//   TAVRI_PAGE=build-web/web node measure.mjs   (puppeteer-core installed here)
+//   TAVRI_PAGE=build-web/web node webpage.mjs   (beside node_modules with
+//   puppeteer-core; bench/web.py sets that up and runs it)
 import http from 'node:http';
 import { readFileSync, existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { join, extname, resolve, sep } from 'node:path';
