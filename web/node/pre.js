@@ -53,29 +53,22 @@ Module['onRuntimeInitialized'] = function () {
   };
   // The runtime takes the buffers of reads and writes as signed numbers,
   // which puts one above 2 GiB of memory at a negative place.
-  SYSCALLS.doReadv = function (stream, iov, iovcnt, offset) {
-    var ret = 0;
-    for (var i = 0; i < iovcnt; i++) {
-      var ptr = HEAPU32[(iov + i * 8) >>> 2];
-      var len = HEAPU32[(iov + i * 8 + 4) >>> 2];
-      var curr = FS.read(stream, HEAP8, ptr, len, offset);
-      if (curr < 0) return -1;
-      ret += curr;
-      if (curr < len) break;
-    }
-    return ret;
-  };
-  SYSCALLS.doWritev = function (stream, iov, iovcnt, offset) {
-    var ret = 0;
-    for (var i = 0; i < iovcnt; i++) {
-      var ptr = HEAPU32[(iov + i * 8) >>> 2];
-      var len = HEAPU32[(iov + i * 8 + 4) >>> 2];
-      var curr = FS.write(stream, HEAP8, ptr, len, offset);
-      if (curr < 0) return -1;
-      ret += curr;
-    }
-    return ret;
-  };
+  function transfers(move, stopsshort) {
+    return function (stream, iov, iovcnt, offset) {
+      var ret = 0;
+      for (var i = 0; i < iovcnt; i++) {
+        var ptr = HEAPU32[(iov + i * 8) >>> 2];
+        var len = HEAPU32[(iov + i * 8 + 4) >>> 2];
+        var curr = move(stream, HEAP8, ptr, len, offset);
+        if (curr < 0) return -1;
+        ret += curr;
+        if (stopsshort && curr < len) break;
+      }
+      return ret;
+    };
+  }
+  SYSCALLS.doReadv = transfers(function (s, h, p, n, o) { return FS.read(s, h, p, n, o); }, true);
+  SYSCALLS.doWritev = transfers(function (s, h, p, n, o) { return FS.write(s, h, p, n, o); }, false);
   var seek = FS.llseek;
   FS.llseek = function (stream, offset, whence) {
     if (stream.isstream) throw new FS.ErrnoError(70);  // ESPIPE
