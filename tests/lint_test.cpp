@@ -3,6 +3,7 @@
 // rendering of places, carets and JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -248,7 +249,7 @@ TEST_F(Lint, EveryReachableErrorState) {
     std::string out = Lintoutput(r.Text);
     EXPECT_EQ(lint::Parsed.Stop.State, r.State) << r.Text;
     ASSERT_EQ(lint::Diaglist.size(), 1u) << r.Text;
-    EXPECT_EQ(lint::Diaglist[0].Text, r.Message) << r.Text;
+    EXPECT_EQ(lint::Diagnostictext(lint::Diaglist[0]), r.Message) << r.Text;
     EXPECT_EQ(lint::Diaglist[0].Level, lint::Severity::Error) << r.Text;
   }
 }
@@ -367,6 +368,38 @@ TEST_F(Lint, Deadrules) {
       // An overlap is not an occurrence.
       {"(\"abc\"=>\"\")(\"bcd\"=>\"\")(\"ab\"=>\"\")", ""},
   });
+}
+
+// Diagnostics come in runs in the order of the text (the rules in the order
+// tried, then the text's own warnings): they end up in the order of the
+// text, those at the same byte in the order found, whether there are a few
+// runs (merged) or many (sorted).
+TEST_F(Lint, DiagnosticsInTheOrderOfTheText) {
+  const std::vector<std::vector<uint64_t>> lists = {
+      {}, {5}, {1, 4, 4, 9}, {7, 8, 9, 1, 2, 8, 0, 8}, {3, 3, 1, 3, 0, 3},
+  };
+  std::vector<uint64_t> many;  // 100 runs
+  for (uint64_t k = 0; k < 100; ++k) {
+    many.push_back(100 - k);
+    many.push_back(50);
+  }
+  std::vector<std::vector<uint64_t>> all = lists;
+  all.push_back(many);
+  for (const std::vector<uint64_t>& ofs : all) {
+    lint::Cleardiagnostics();
+    for (size_t i = 0; i < ofs.size(); ++i) {
+      lint::Adddiagnostic(ofs[i], lint::Severity::Warning, std::to_string(i));
+    }
+    lint::Sortdiagnostics();
+    std::vector<size_t> want(ofs.size());
+    for (size_t i = 0; i < want.size(); ++i) want[i] = i;
+    std::stable_sort(want.begin(), want.end(), [&](size_t a, size_t b) { return ofs[a] < ofs[b]; });
+    ASSERT_EQ(lint::Diaglist.size(), ofs.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(lint::Diaglist[i].Ofs, ofs[want[i]]);
+      EXPECT_EQ(lint::Diagnostictext(lint::Diaglist[i]), std::to_string(want[i]));
+    }
+  }
 }
 
 TEST_F(Lint, Endlessruns) {

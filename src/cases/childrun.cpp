@@ -43,7 +43,7 @@ bool Loadrules(const char* name, std::string& why) {
     if (d.Level != lint::Severity::Error) continue;
     const rules::Textplace p = lint::Placeof(d.Ofs);
     why = std::string(name) + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) +
-          ": error: " + d.Text;
+          ": error: " + lint::Diagnostictext(d);
     for (char& c : why) {
       if (c == '\n' || c == '\t' || c == '\2') c = ' ';
     }

@@ -93,7 +93,10 @@ void Formatdiagnostic(std::string& out, const std::string& displayname, size_t i
     line.Add(",\"severity\":\"");
     line.Add(level);
     line.Add("\",\"message\":");
-    text::Appendjsonstring(line, reinterpret_cast<const uint8_t*>(d.Text.data()), d.Text.size());
+    static std::string message;
+    message.clear();
+    Appenddiagnostictext(message, d);
+    text::Appendjsonstring(line, reinterpret_cast<const uint8_t*>(message.data()), message.size());
     line.Add("}\n");
     out.append(line.Data(), static_cast<size_t>(line.Len()));
     return;
@@ -109,7 +112,7 @@ void Formatdiagnostic(std::string& out, const std::string& displayname, size_t i
   out += ": ";
   out += level;
   out += ": ";
-  out += d.Text;
+  Appenddiagnostictext(out, d);
   out += '\n';
   if (Lintsettings.Iscaret) Appendsourceandcaret(out, d.Ofs);
 }

@@ -1,7 +1,6 @@
 #include "lint/rulechecks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 #include <vector>
 
@@ -51,8 +50,8 @@ void Checkpriorities(const std::vector<const rules::Rule*>& order, uint64_t firs
 }
 
 // A large rule set may have a dead rule a line: the places of the rules
-// come from one pass over the text, and each warning's text is put
-// together in one string.
+// come from one pass over the text, and a warning keeps only the place of
+// the rule that covers it.
 void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
   std::vector<Side> sides;
   sides.reserve(order.size());
@@ -74,21 +73,10 @@ void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
     }
     if (cover[j] == Norule) continue;
     const uint32_t coverlen = sides[cover[j]].Len;
-    const bool isempty = coverlen == 0;
-    const bool issame = !isempty && coverlen == sides[j].Len;
-    std::string text;
-    text.reserve(112);
-    text += isempty || issame ? "rule can never apply: the rule at "
-                              : "rule can never apply: the left side of the rule at ";
-    char number[24];
-    const rules::Textplace& at = places[cover[j]];
-    text.append(number, std::to_chars(number, number + sizeof number, at.Line).ptr);
-    text += ':';
-    text.append(number, std::to_chars(number, number + sizeof number, at.Column).ptr);
-    text += isempty  ? ", tried before it, has an empty left side"
-            : issame ? ", tried before it, has the same left side"
-                     : ", tried before it, occurs in its left side";
-    Adddiagnostic(offsets[j], Severity::Warning, std::move(text));
+    const Message kind = coverlen == 0              ? Message::Deadbyempty
+                         : coverlen == sides[j].Len ? Message::Deadbysame
+                                                    : Message::Deadbyinside;
+    Adddeadrule(offsets[j], kind, places[cover[j]]);
   }
 }
 
