@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -72,6 +73,28 @@ TEST(Leftindex, MatchesPlainSearch) {
       sides.push_back(s);
     }
     ASSERT_EQ(Indexed(sides), Bruteforce(sides)) << "round " << round;
+  }
+}
+
+// Enough sides for the sorted build of a large index, with nodes of every
+// width: some tens of children over letters, some hundreds over all bytes.
+TEST(Leftindex, ManySidesMatchPlainSearch) {
+  std::mt19937 rng(11);
+  for (int alphabet : {26, 256}) {
+    std::vector<std::string> sides;
+    for (int k = 0; k < 6000; ++k) {
+      std::string s;
+      const size_t len = (alphabet == 26 ? 3 : 2) + rng() % 5;
+      for (size_t i = 0; i < len; ++i) s += static_cast<char>('a' + rng() % alphabet);
+      sides.push_back(s);
+    }
+    sides.insert(sides.begin() + 5000, "");  // the empty side covers every later one
+    const std::vector<uint32_t> cover = Indexed(sides);
+    ASSERT_EQ(cover, Bruteforce(sides)) << "alphabet " << alphabet;
+    const auto dead = std::count_if(cover.begin(), cover.begin() + 5000,
+                                    [](uint32_t c) { return c != lint::Norule; });
+    EXPECT_GT(dead, 100) << "alphabet " << alphabet;
+    EXPECT_LT(dead, 4900) << "alphabet " << alphabet;
   }
 }
 

@@ -33,24 +33,36 @@ struct Trie {
   }
 };
 
+// The child of u by byte b, or 0. Its place among the children is counted
+// rather than searched for: a count has no branch to guess wrong, and the
+// compiler does it many bytes at a time; only a node with very many
+// children is searched.
 uint32_t Child(const Trie& t, uint32_t u, uint8_t b) {
-  const uint8_t* lo = t.Byte.Ptr + t.First[u];
-  const uint8_t* hi = t.Byte.Ptr + t.First[u + 1];
-  if (hi - lo > 16) {
-    lo = std::lower_bound(lo, hi, b);
+  const uint32_t lo = t.First[u];
+  const uint32_t n = t.First[u + 1] - lo;
+  const uint8_t* bytes = t.Byte.Ptr + lo;
+  uint32_t k = 0;
+  if (n > 64) {
+    k = static_cast<uint32_t>(std::lower_bound(bytes, bytes + n, b) - bytes);
   } else {
-    while (lo < hi && *lo < b) ++lo;
+    for (uint32_t i = 0; i < n; ++i) k += bytes[i] < b;
   }
-  return lo < hi && *lo == b ? static_cast<uint32_t>(lo - t.Byte.Ptr) : 0;
+  return k < n && bytes[k] == b ? lo + k : 0;
 }
+
+// How many nodes or sides ahead the passes below fetch what they will read
+// far away in memory: a large trie does not fit in the caches, and its
+// reads would otherwise wait one after the other.
+constexpr uint32_t Ahead = 16;
 
 // Builds the trie level by level from the sides of order (their numbers,
 // ascending, with total bytes in all) in sorted order: the sides through a
 // node are a run of that order, and the runs of its children follow one
-// another in it. end[j] becomes the node where side j ends; a node's
+// another in it. Gives the sides in that order, each with its rule number
+// as Id; ends[i] becomes the node where the side at i ends, and a node's
 // Minrule the first rule whose side ends there.
-void Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& order, uint32_t total,
-               Trie& t, std::vector<uint32_t>& end) {
+rules::Sidehead* Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& order,
+                           uint32_t total, Trie& t, std::vector<uint32_t>& ends) {
   // Each level reads a byte of every side still long enough: the first
   // eight come from the heads in sorted order, so those reads run through
   // memory instead of jumping.
@@ -58,6 +70,11 @@ void Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& orde
   for (size_t i = 0; i < order.size(); ++i) chosen[i] = sides[order[i]];
   const uint32_t cnt = static_cast<uint32_t>(chosen.size());
   rules::Sidehead* sorted = rules::Sortsideheads(chosen.data(), cnt);
+  for (uint32_t i = 0; i < cnt; ++i) {
+    if (i + Ahead < cnt) __builtin_prefetch(&order[sorted[i + Ahead].Id]);
+    sorted[i].Id = order[sorted[i].Id];
+  }
+  ends.assign(cnt, 0);
 
   struct Run {
     uint32_t Lo, Hi;  // in sorted
@@ -76,14 +93,13 @@ void Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& orde
       t.First.Push(static_cast<uint32_t>(t.Byte.Cnt));
       uint32_t i = r.Lo;
       for (; i < r.Hi && sorted[i].Len == depth; ++i) {  // shorter sides sort first
-        const uint32_t j = order[sorted[i].Id];
-        end[j] = u;
-        if (depth > 0) t.Minrule[u] = std::min(t.Minrule[u], j);
+        ends[i] = u;
+        if (depth > 0) t.Minrule[u] = std::min(t.Minrule[u], sorted[i].Id);
       }
       while (i < r.Hi) {
-        const uint8_t b = rules::Sidebyte(chosen.data(), sorted[i], depth);
+        const uint8_t b = rules::Sidebyte(sides.data(), sorted[i], depth);
         uint32_t k = i + 1;
-        while (k < r.Hi && rules::Sidebyte(chosen.data(), sorted[k], depth) == b) ++k;
+        while (k < r.Hi && rules::Sidebyte(sides.data(), sorted[k], depth) == b) ++k;
         t.Byte.Push(b);
         t.Minrule.Push(Norule);
         next.push_back({i, k});
@@ -93,20 +109,22 @@ void Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& orde
     level.swap(next);
   }
   t.First.Push(static_cast<uint32_t>(t.Byte.Cnt));
-  driver::Freeheapmemory(sorted);
+  return sorted;
 }
 
 // Failure links in breadth-first order; a node's failure target is
-// shallower, so it is done before the node. Minrule becomes the first rule
-// whose side occurs anywhere in the node's string: such an occurrence ends
-// at the node (the side is the node's string or a suffix of it, found
-// along the failure target's string) or before it (in the parent's).
+// shallower, so it is done before the node. The children of u find theirs
+// among the children of u's own failure target, whose row is fetched
+// ahead: Fail[x] is known once x's parent is done, so for every x below
+// First[u].
 void Linkfailures(Trie& t) {
   const uint32_t nodes = static_cast<uint32_t>(t.Byte.Cnt);
   t.Fail.Reserve(nodes);
   t.Fail.Cnt = nodes;
   t.Fail[0] = 0;
   for (uint32_t u = 0; u < nodes; ++u) {
+    if (u + 2 * Ahead < t.First[u]) __builtin_prefetch(&t.First[t.Fail[u + 2 * Ahead]]);
+    if (u + Ahead < t.First[u]) __builtin_prefetch(t.Byte.Ptr + t.First[t.Fail[u + Ahead]]);
     for (uint32_t v = t.First[u]; v < t.First[u + 1]; ++v) {
       uint32_t w = 0;
       if (u != 0) {
@@ -115,7 +133,21 @@ void Linkfailures(Trie& t) {
         while ((w = Child(t, f, b)) == 0 && f != 0) f = t.Fail[f];
       }
       t.Fail[v] = w;
-      t.Minrule[v] = std::min({t.Minrule[v], t.Minrule[u], t.Minrule[w]});
+    }
+  }
+}
+
+// Minrule becomes the first rule whose side occurs anywhere in the node's
+// string: such an occurrence ends at the node (the side is the node's
+// string or a suffix of it, found along the failure target's string) or
+// before it (in the parent's). Both are shallower, so done before.
+void Spreadminrules(Trie& t) {
+  const uint32_t nodes = static_cast<uint32_t>(t.Byte.Cnt);
+  for (uint32_t u = 0; u < nodes; ++u) {
+    const uint32_t up = t.Minrule[u];
+    for (uint32_t v = t.First[u]; v < t.First[u + 1]; ++v) {
+      if (v + Ahead < nodes) __builtin_prefetch(&t.Minrule[t.Fail[v + Ahead]]);
+      t.Minrule[v] = std::min({t.Minrule[v], up, t.Minrule[t.Fail[v]]});
     }
   }
 }
@@ -171,20 +203,25 @@ std::vector<uint32_t> Findcoveringrules(const std::vector<Side>& sides) {
   if (sides.size() >= Norule || total >= Norule) return cover;
 
   Trie t;
-  std::vector<uint32_t> end(sides.size(), 0);
-  Buildtrie(sides, order, static_cast<uint32_t>(total), t, end);
+  std::vector<uint32_t> ends;
+  rules::Sidehead* sorted = Buildtrie(sides, order, static_cast<uint32_t>(total), t, ends);
   Linkfailures(t);
+  Spreadminrules(t);
 
   // A side of the trie is a path of it, so the sides that occur in it are
   // those that the Minrule of its end covers, itself or an equal side
-  // included (so m <= j); the empty side occurs in every side.
+  // included (so m <= j); the empty side occurs in every side. The others
+  // are read through the automaton.
+  for (uint32_t i = 0; i < patterncnt; ++i) {
+    if (i + Ahead < patterncnt) __builtin_prefetch(&cover[sorted[i + Ahead].Id], 1);
+    const uint32_t j = sorted[i].Id;
+    const uint32_t m = std::min(t.Minrule[ends[i]], firstempty);
+    if (m < j) cover[j] = m;
+  }
+  driver::Freeheapmemory(sorted);
   for (size_t j = 0; j < sides.size(); ++j) {
-    uint32_t m = Norule;
-    if (ispattern[j]) {
-      m = t.Minrule[end[j]];
-    } else if (sides[j].Len > 0) {
-      m = Firstoccurring(t, sides[j]);
-    }
+    if (ispattern[j]) continue;
+    uint32_t m = sides[j].Len > 0 ? Firstoccurring(t, sides[j]) : Norule;
     m = std::min(m, firstempty);
     if (m < j) cover[j] = m;
   }

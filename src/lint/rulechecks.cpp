@@ -63,6 +63,8 @@ void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
   std::vector<rules::Textplace> places(order.size());
   rules::Findplaces(rules::Ruletext, rules::Ruletextsize, offsets.data(), offsets.size(),
                     places.data());
+  Diaglist.reserve(Diaglist.size() + std::count_if(cover.begin(), cover.end(),
+                                                   [](uint32_t c) { return c != Norule; }));
   // What a warning reads of the rule that covers it lies far back: it is
   // fetched a few warnings ahead.
   constexpr size_t Ahead = 16;
