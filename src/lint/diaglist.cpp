@@ -1,6 +1,7 @@
 #include "lint/diaglist.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,20 +23,37 @@ void Adddeadrule(uint64_t ofs, Message kind, rules::Textplace cover) {
   Diaglist.push_back({ofs, Severity::Warning, kind, 0, cover});
 }
 
+namespace {
+
+// What the warning about a dead rule says before and after the place of the
+// rule that covers it, by Message; taken from a table, the texts are copied
+// by the library's copy, which is quicker for them than what the compiler
+// makes of a constant.
+struct Deadtext {
+  std::string_view Before, After;
+};
+constexpr Deadtext Deadtexts[] = {
+    {"rule can never apply: the rule at ", ", tried before it, has an empty left side"},
+    {"rule can never apply: the rule at ", ", tried before it, has the same left side"},
+    {"rule can never apply: the left side of the rule at ",
+     ", tried before it, occurs in its left side"},
+};
+
+}  // namespace
+
 void Appenddiagnostictext(std::string& out, const Diagnostic& d) {
   if (d.Kind == Message::Text) {
     out += Diagtexts[d.Textindex];
     return;
   }
-  out += d.Kind == Message::Deadbyinside ? "rule can never apply: the left side of the rule at "
-                                         : "rule can never apply: the rule at ";
-  char digits[20];
-  out.append(digits, driver::Formatdecimal(d.Cover.Line, digits));
-  out += ':';
-  out.append(digits, driver::Formatdecimal(d.Cover.Column, digits));
-  out += d.Kind == Message::Deadbyempty  ? ", tried before it, has an empty left side"
-         : d.Kind == Message::Deadbysame ? ", tried before it, has the same left side"
-                                         : ", tried before it, occurs in its left side";
+  const Deadtext& t = Deadtexts[static_cast<int>(d.Kind) - static_cast<int>(Message::Deadbyempty)];
+  char digits[41];
+  size_t n = driver::Formatdecimal(d.Cover.Line, digits);
+  digits[n++] = ':';
+  n += driver::Formatdecimal(d.Cover.Column, digits + n);
+  out.append(t.Before.data(), t.Before.size());
+  out.append(digits, n);
+  out.append(t.After.data(), t.After.size());
 }
 
 std::string Diagnostictext(const Diagnostic& d) {

@@ -1,5 +1,9 @@
 #include "lint/report.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
 #include "driver/diagnostics.h"
 #include "lint/diaglist.h"
 #include "lint/lintsettings.h"
@@ -31,6 +35,15 @@ void Appendsourceandcaret(std::string& out, uint64_t ofs) {
   const uint8_t* text = rules::Ruletext;
   uint64_t first, end;
   Lineof(ofs, first, end);
+  // A short line of printable ASCII, the common case, goes in whole.
+  if (end - first <= Maxshownbytes &&
+      std::all_of(text + first, text + end, [](uint8_t c) { return c >= 32 && c <= 126; })) {
+    out.append(reinterpret_cast<const char*>(text + first), static_cast<size_t>(end - first));
+    out += '\n';
+    out.append(static_cast<size_t>(ofs - first), ' ');
+    out += "^\n";
+    return;
+  }
   uint64_t from = first, to = end;
   if (end - first > Maxshownbytes) {
     uint64_t half = Maxshownbytes / 2;
@@ -103,15 +116,17 @@ void Formatdiagnostic(std::string& out, const std::string& displayname, size_t i
   }
   // Appended piece by piece: a line a warning, and a million warnings
   // must not cost a million temporary strings.
-  char digits[20];
+  char head[64];  // ":LINE:COLUMN: warning: "
+  size_t n = 0;
+  head[n++] = ':';
+  n += driver::Formatdecimal(p.Line, head + n);
+  head[n++] = ':';
+  n += driver::Formatdecimal(p.Column, head + n);
+  const std::string_view levelpart = d.Level == Severity::Error ? ": error: " : ": warning: ";
+  std::memcpy(head + n, levelpart.data(), levelpart.size());
+  n += levelpart.size();
   out += displayname;
-  out += ':';
-  out.append(digits, driver::Formatdecimal(p.Line, digits));
-  out += ':';
-  out.append(digits, driver::Formatdecimal(p.Column, digits));
-  out += ": ";
-  out += level;
-  out += ": ";
+  out.append(head, n);
   Appenddiagnostictext(out, d);
   out += '\n';
   if (Lintsettings.Iscaret) Appendsourceandcaret(out, d.Ofs);

@@ -63,10 +63,14 @@ std::string Placetext(uint64_t ofs) {
 void Lineof(uint64_t ofs, uint64_t& first, uint64_t& end) {
   size_t i = Lineindex(ofs);
   first = Linestarts[i];
-  end = first;
+  if (i + 1 == Linestarts.size()) {
+    end = rules::Ruletextsize;
+    return;
+  }
+  // The line ends before the LF, CR LF or CR that begins the next.
   const uint8_t* text = rules::Ruletext;
-  uint64_t size = rules::Ruletextsize;
-  while (end < size && text[end] != '\n' && text[end] != '\r') ++end;
+  end = Linestarts[i + 1] - 1;
+  if (text[end] == '\n' && end > first && text[end - 1] == '\r') --end;
 }
 
 void Forgetlines() {
