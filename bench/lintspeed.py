@@ -20,6 +20,15 @@ The files are generated (seeded) under bench/work/lint/:
 Times are CPU seconds (user + system), the median of --runs runs. --bin
 names the directory of the
 built programs (default: build/ of this checkout, which must be built).
+
+    python3 bench/lintspeed.py --growth [--before DIR] [--runs N] [--huge SIZES] [--bin DIR]
+
+times only tavri-lint --no-caret on the dict-huge sizes, the builds of
+--before (if given) and --bin and the sizes taken in turn in every round,
+so that a slow spell of the machine falls on all of them alike; it prints
+the median and the fastest run, how many times the time grows from one
+size to the next, and the warnings and bytes written, which grow faster
+than the rules in this family.
 """
 import argparse
 import os
@@ -97,13 +106,49 @@ def measure(cmd, runs):
     return statistics.median(times)
 
 
+def growth(args):
+    sizes = [int(x) for x in args.huge.split(",") if int(x) > 0]
+    builds = ([("before", args.before)] if args.before else []) + [("now", args.bin)]
+    paths = {n: write_huge(n)[0] for n in sizes}
+    times = {(b, n): [] for b, _ in builds for n in sizes}
+    for _ in range(args.runs):
+        for n in sizes:
+            for b, d in builds:
+                times[b, n].append(measure([os.path.join(d, "tavri-lint"), "--no-caret", paths[n]], 1))
+    head = "| N rules | warnings | written |"
+    rule = "|---:|---:|---:|"
+    for b, _ in builds:
+        head += " tavri-lint %s, median (fastest) | growth |" % b
+        rule += "---:|---:|"
+    print(head)
+    print(rule)
+    last = {}
+    for n in sizes:
+        out = subprocess.run([os.path.join(args.bin, "tavri-lint"), "--no-caret", paths[n]],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+        row = "| %s | %s | %.0f MB |" % (format(n, ","), format(out.count(b": warning: "), ","),
+                                         len(out) / 1e6)
+        for b, _ in builds:
+            med, low = statistics.median(times[b, n]), min(times[b, n])
+            grow = "" if b not in last else "%.2f (%.2f)" % (med / last[b][0], low / last[b][1])
+            row += " %.2f s (%.2f s) | %s |" % (med, low, grow)
+            last[b] = (med, low)
+        print(row, flush=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--bin", default=os.path.join(ROOT, "build"))
     ap.add_argument("--huge", default="100000,200000,500000,1000000,2000000",
                     help="sizes of the dict-huge family, comma-separated")
+    ap.add_argument("--growth", action="store_true",
+                    help="time only tavri-lint on the dict-huge sizes, round by round")
+    ap.add_argument("--before", help="with --growth: the directory of a build to time beside")
     args = ap.parse_args()
+    if args.growth:
+        growth(args)
+        return
     lint = os.path.join(args.bin, "tavri-lint")
     tavri = os.path.join(args.bin, "tavri")
     files = write_files()
