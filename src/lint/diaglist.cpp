@@ -74,11 +74,12 @@ void Cleardiagnostics() {
 void Sortdiagnostics() {
   const auto byofs = [](const Diagnostic& a, const Diagnostic& b) { return a.Ofs < b.Ofs; };
   const auto begin = Diaglist.begin();
+  constexpr size_t Mostruns = 64;
   std::vector<size_t> runs{0};  // where each sorted run begins
-  for (size_t i = 1; i < Diaglist.size(); ++i) {
+  for (size_t i = 1; i < Diaglist.size() && runs.size() <= Mostruns; ++i) {
     if (Diaglist[i].Ofs < Diaglist[i - 1].Ofs) runs.push_back(i);
   }
-  if (runs.size() > 64) {
+  if (runs.size() > Mostruns) {
     std::stable_sort(begin, Diaglist.end(), byofs);
     return;
   }
