@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/diagnostics.h"
 #include "driver/requires.h"
+#include "lint/textplace.h"
 
 namespace lint {
 
@@ -47,12 +47,10 @@ void Appenddiagnostictext(std::string& out, const Diagnostic& d) {
     return;
   }
   const Deadtext& t = Deadtexts[static_cast<int>(d.Kind) - static_cast<int>(Message::Deadbyempty)];
-  char digits[41];
-  size_t n = driver::Formatdecimal(d.Cover.Line, digits);
-  digits[n++] = ':';
-  n += driver::Formatdecimal(d.Cover.Column, digits + n);
+  char place[Placebytes];
+  const size_t n = Formatplace(d.Cover, place);
   out.append(t.Before.data(), t.Before.size());
-  out.append(digits, n);
+  out.append(place, n);
   out.append(t.After.data(), t.After.size());
 }
 

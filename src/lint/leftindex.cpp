@@ -59,8 +59,9 @@ constexpr uint32_t Ahead = 16;
 // ascending, with total bytes in all) in sorted order: the sides through a
 // node are a run of that order, and the runs of its children follow one
 // another in it. Gives the sides in that order, each with its rule number
-// as Id, to be given back with driver::Freeheapmemory; ends[i] becomes the node where the side at i
-// ends, and a node's Minrule the first rule whose side ends there.
+// as Id, to be given back with driver::Freeheapmemory; ends[i] becomes the
+// node where the side at i ends, and a node's Minrule the first rule whose
+// side ends there.
 rules::Sidehead* Buildtrie(const std::vector<Side>& sides, const std::vector<uint32_t>& order,
                            uint32_t total, Trie& t, std::vector<uint32_t>& ends) {
   // Each level reads a byte of every side still long enough: the first

@@ -116,12 +116,10 @@ void Formatdiagnostic(std::string& out, const std::string& displayname, size_t i
   }
   // Appended piece by piece: a line a warning, and a million warnings
   // must not cost a million temporary strings.
-  char head[64];  // ":LINE:COLUMN: warning: "
+  char head[1 + Placebytes + 11];  // ":LINE:COLUMN: warning: "
   size_t n = 0;
   head[n++] = ':';
-  n += driver::Formatdecimal(p.Line, head + n);
-  head[n++] = ':';
-  n += driver::Formatdecimal(p.Column, head + n);
+  n += Formatplace(p, head + n);
   const std::string_view levelpart = d.Level == Severity::Error ? ": error: " : ": warning: ";
   std::memcpy(head + n, levelpart.data(), levelpart.size());
   n += levelpart.size();

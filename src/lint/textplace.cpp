@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "driver/diagnostics.h"
 #include "rules/ruleparser.h"
 
 namespace lint {
@@ -56,8 +57,14 @@ rules::Textplace Placeof(uint64_t ofs) {
 }
 
 std::string Placetext(uint64_t ofs) {
-  rules::Textplace p = Placeof(ofs);
-  return std::to_string(p.Line) + ":" + std::to_string(p.Column);
+  char buf[Placebytes];
+  return std::string(buf, Formatplace(Placeof(ofs), buf));
+}
+
+size_t Formatplace(const rules::Textplace& p, char* buf) {
+  size_t n = driver::Formatdecimal(p.Line, buf);
+  buf[n++] = ':';
+  return n + driver::Formatdecimal(p.Column, buf + n);
 }
 
 void Lineof(uint64_t ofs, uint64_t& first, uint64_t& end) {
