@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/platform.h"
 #include "rules/rulelist.h"
 #include "rules/ruleparser_internal.h"
 #include "testutil.h"
@@ -68,6 +70,58 @@ TEST_F(Heap, NewOfNothingGivesDistinctBlocks) {
   EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % 64, 0u);
   ::operator delete (c, std::align_val_t{64});
 }
+
+// A container of 4 MiB and more is on whole large pages where the platform
+// has them, as the heap routines' own tables are, and goes back through
+// delete like any other block.
+TEST_F(Heap, LargeContainersAreOnLargePages) {
+  constexpr size_t Largepage = size_t{2} << 20;
+  for (size_t bytes : {2 * Largepage, 3 * Largepage + 1}) {
+    SCOPED_TRACE(bytes);
+    std::vector<char> v(bytes, 'x');
+    if (driver::Haslargepages) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(v.data()) % Largepage, 0u);
+    }
+    void* p = driver::Getbulkmemory(bytes);
+    if (driver::Haslargepages) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % Largepage, 0u);
+    }
+    driver::Freeheapmemory(p);
+  }
+}
+
+#ifndef TAVRI_SANITIZE  // the sanitizers keep blocks in a heap of their own
+
+// Millions of small blocks, as the sides of a large rule set are, come from
+// a heap that is advised to be large pages once it is large: the mapping
+// that holds the last of 128 MiB of blocks is so advised.
+TEST_F(Heap, LargeHeapOfSmallBlocksIsAdvisedLargePages) {
+  if (!driver::Haslargepages) {
+    GTEST_SKIP() << "no large pages here";
+  }
+  std::vector<void*> blocks;
+  for (int i = 0; i < 1 << 21; ++i) blocks.push_back(driver::Getheapmemory(40));
+  const auto last = reinterpret_cast<uintptr_t>(blocks.back());
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool holdslast = false;  // the lines of the mapping that holds the last block
+  bool advised = false;
+  while (std::getline(maps, line)) {
+    const std::string first = line.substr(0, line.find(' '));
+    const size_t dash = first.find('-');
+    if (dash != std::string::npos && first.find(':') == std::string::npos) {
+      const uintptr_t from = std::stoull(first.substr(0, dash), nullptr, 16);
+      const uintptr_t to = std::stoull(first.substr(dash + 1), nullptr, 16);
+      holdslast = from <= last && last < to;
+    } else if (holdslast && first == "VmFlags:") {
+      advised = line.find(" hg") != std::string::npos;
+    }
+  }
+  for (void* p : blocks) driver::Freeheapmemory(p);
+  EXPECT_TRUE(advised) << "the heap of small blocks is not advised to be large pages";
+}
+
+#endif
 
 #ifndef TAVRI_SANITIZE  // the sanitizers end a failed request themselves
 

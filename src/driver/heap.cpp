@@ -1,6 +1,8 @@
 #include "driver/heap.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,28 +18,75 @@ namespace {
 // What every request of 0 bytes gets; never given to std::free.
 char Emptyblock[1];
 
+// Blocks of two large pages and more are whole large pages where the
+// platform has them: a table that is built once and read all over, or a
+// vector of a value per rule, then faults in 2 MiB at a time.
+constexpr size_t Largepage = size_t{2} << 20;
+
+bool Islargeblock(size_t size) { return Haslargepages && size >= 2 * Largepage; }
+
+// Null when the system has no such block; the caller reports.
+void* Getlargepages(size_t size) {
+  if (size > SIZE_MAX - Largepage) return nullptr;
+  const size_t rounded = (size + Largepage - 1) & ~(Largepage - 1);
+  void* p = std::aligned_alloc(Largepage, rounded);
+#ifdef MADV_HUGEPAGE
+  if (p != nullptr) ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint only
+#endif
+  return p;
+}
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && defined(M_TOP_PAD)
+// Small blocks come from the C library's break heap, whose 4 KiB pages
+// fault in one at a time: a rule set of millions of rules, three blocks a
+// rule, would spend more time in those faults than in parsing. Once the
+// heap has grown past Breakheaplarge, it grows Breakheapstep at a time and
+// each new part is advised to be large pages as soon as the block that
+// grew it is made; only the 2 MiB around that block's end, which it has
+// already touched, stay small pages. Smaller heaps are left as they are.
+constexpr size_t Breakheaplarge = size_t{32} << 20;
+constexpr size_t Breakheapstep = size_t{64} << 20;
+char* Breakheapstart = nullptr;  // the break when the first block was made
+char* Advisedend = nullptr;      // the break up to which the heap is advised
+
+void Advisebreakheap() {
+  if (!Haslargepages) return;
+  char* top = static_cast<char*>(::sbrk(0));
+  if (top == reinterpret_cast<char*>(-1) || top == Advisedend) return;
+  if (Breakheapstart == nullptr) Breakheapstart = top;
+  if (Advisedend == nullptr) {
+    if (top < Breakheapstart || static_cast<size_t>(top - Breakheapstart) < Breakheaplarge) return;
+    ::mallopt(M_TOP_PAD, static_cast<int>(Breakheapstep));
+    Advisedend = top;
+    return;
+  }
+  if (top > Advisedend) {  // grown; a heap that shrank is advised again as it grows
+    constexpr uintptr_t Smallpage = 4096;
+    char* from = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(Advisedend) &
+                                         ~(Smallpage - 1));
+    ::madvise(from, static_cast<size_t>(top - from), MADV_HUGEPAGE);  // a hint only
+  }
+  Advisedend = top;
+}
+#else
+void Advisebreakheap() {}
+#endif
+
 }  // namespace
 
 void* Getheapmemory(size_t size, Callsite loc) {
   if (size == 0) return Emptyblock;
   void* p = std::malloc(size);
   if (p == nullptr) Reportoutofheap(size, loc);
+  Advisebreakheap();
   return p;
 }
 
 void* Getbulkmemory(size_t size, Callsite loc) {
-#ifdef MADV_HUGEPAGE
-  constexpr size_t Largepage = size_t{2} << 20;
-  if (Haslargepages && size >= 2 * Largepage) {
-    if (size > SIZE_MAX - Largepage) Reportoutofheap(size, loc);
-    const size_t rounded = (size + Largepage - 1) & ~(Largepage - 1);
-    void* p = std::aligned_alloc(Largepage, rounded);
-    if (p == nullptr) Reportoutofheap(size, loc);
-    ::madvise(p, rounded, MADV_HUGEPAGE);  // a hint only
-    return p;
-  }
-#endif
-  return Getheapmemory(size, loc);
+  if (!Islargeblock(size)) return Getheapmemory(size, loc);
+  void* p = Getlargepages(size);
+  if (p == nullptr) Reportoutofheap(size, loc);
+  return p;
 }
 
 void Freeheapmemory(void* p) {
@@ -54,7 +103,8 @@ void Freeheapmemory(void* p) {
 namespace {
 
 void* Newmemory(size_t size) {
-  void* p = std::malloc(size != 0 ? size : 1);
+  void* p = driver::Islargeblock(size) ? driver::Getlargepages(size)
+                                       : std::malloc(size != 0 ? size : 1);
   if (p == nullptr) driver::Reportoutofheap(size);
   return p;
 }

@@ -18,7 +18,7 @@ void* Getheapmemory(size_t size, Callsite loc = Here());
 // Getheapmemory for large tables: where the platform has large pages,
 // blocks of 4 MiB and more ask the system for them and take whole ones of
 // 2 MiB, so that tables built once and read all over fault in and are
-// looked up much faster.
+// looked up much faster. The operators new do the same for such blocks.
 void* Getbulkmemory(size_t size, Callsite loc = Here());
 
 // Gives back a block from Getheapmemory or Getbulkmemory, of any size (the

@@ -342,7 +342,7 @@ void Loadruletext(bool readtoend) {
   uint64_t n = size > 0 ? static_cast<uint64_t>(size) : 0;
   if (readall) n = s.Chbufelmnum;
   if (n > SIZE_MAX) driver::Reportoutofheap(n);
-  Ruletext = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(n)));
+  Ruletext = static_cast<uint8_t*>(driver::Getbulkmemory(static_cast<size_t>(n)));
   Ruletextroom = n;
   // Reading stops once the text holds its n bytes; a file that delivers
   // fewer is parsed as far as it was read. A text read to its end doubles
@@ -353,7 +353,7 @@ void Loadruletext(bool readtoend) {
       if (!readall) break;
       uint64_t room = n * 2;
       if (room > SIZE_MAX) driver::Reportoutofheap(room);
-      auto* grown = static_cast<uint8_t*>(driver::Getheapmemory(static_cast<size_t>(room)));
+      auto* grown = static_cast<uint8_t*>(driver::Getbulkmemory(static_cast<size_t>(room)));
       std::memcpy(grown, Ruletext, static_cast<size_t>(filled));
       driver::Freeheapmemory(Ruletext);
       Ruletext = grown;
