@@ -26,9 +26,10 @@ built programs (default: build/ of this checkout, which must be built).
 times only tavri-lint --no-caret on the dict-huge sizes, the builds of
 --before (if given) and --bin and the sizes taken in turn in every round,
 so that a slow spell of the machine falls on all of them alike; it prints
-the median and the fastest run, how many times the time grows from one
-size to the next, and the warnings and bytes written, which grow faster
-than the rules in this family.
+the median and the fastest run of user + system seconds, the median of
+user seconds alone, how many times each grows from one size to the next,
+and the warnings and bytes written, which grow faster than the rules in
+this family.
 """
 import argparse
 import os
@@ -96,14 +97,16 @@ def write_huge(n):
     return os.path.join(d, "rules"), os.path.join(d, "input")
 
 
+def cpu_seconds(cmd):
+    """User and system seconds of one run of cmd."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return after.ru_utime - before.ru_utime, after.ru_stime - before.ru_stime
+
+
 def measure(cmd, runs):
-    times = []
-    for _ in range(runs):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        times.append(after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime)
-    return statistics.median(times)
+    return statistics.median(sum(cpu_seconds(cmd)) for _ in range(runs))
 
 
 def growth(args):
@@ -114,12 +117,13 @@ def growth(args):
     for _ in range(args.runs):
         for n in sizes:
             for b, d in builds:
-                times[b, n].append(measure([os.path.join(d, "tavri-lint"), "--no-caret", paths[n]], 1))
+                times[b, n].append(cpu_seconds([os.path.join(d, "tavri-lint"), "--no-caret",
+                                                paths[n]]))
     head = "| N rules | warnings | written |"
     rule = "|---:|---:|---:|"
     for b, _ in builds:
-        head += " tavri-lint %s, median (fastest) | growth |" % b
-        rule += "---:|---:|"
+        head += " tavri-lint %s, median (fastest) | growth | user | growth |" % b
+        rule += "---:|---:|---:|---:|"
     print(head)
     print(rule)
     last = {}
@@ -129,10 +133,16 @@ def growth(args):
         row = "| %s | %s | %.0f MB |" % (format(n, ","), format(out.count(b": warning: "), ","),
                                          len(out) / 1e6)
         for b, _ in builds:
-            med, low = statistics.median(times[b, n]), min(times[b, n])
-            grow = "" if b not in last else "%.2f (%.2f)" % (med / last[b][0], low / last[b][1])
-            row += " %.2f s (%.2f s) | %s |" % (med, low, grow)
-            last[b] = (med, low)
+            total = [u + s for u, s in times[b, n]]
+            med, low = statistics.median(total), min(total)
+            user = statistics.median(u for u, _ in times[b, n])
+            if b in last:
+                grow = "%.2f (%.2f)" % (med / last[b][0], low / last[b][1])
+                usergrow = "%.2f" % (user / last[b][2])
+            else:
+                grow = usergrow = ""
+            row += " %.2f s (%.2f s) | %s | %.2f s | %s |" % (med, low, grow, user, usergrow)
+            last[b] = (med, low, user)
         print(row, flush=True)
 
 

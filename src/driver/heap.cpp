@@ -41,16 +41,20 @@ void* Getlargepages(size_t size) {
 // fault in one at a time: a rule set of millions of rules, three blocks a
 // rule, would spend more time in those faults than in parsing. Once the
 // heap has grown past Breakheaplarge, it grows Breakheapstep at a time and
-// each new part is advised to be large pages as soon as the block that
-// grew it is made; only the 2 MiB around that block's end, which it has
-// already touched, stay small pages. Smaller heaps are left as they are.
+// each new part is advised to be large pages. The heap is looked at after
+// each Breakheapcheck bytes of requests, so that a small block costs an
+// addition and a comparison more; what a new part has served before it is
+// looked at, 4 MiB at most, stays small pages. Smaller heaps are left as
+// they are.
 constexpr size_t Breakheaplarge = size_t{32} << 20;
 constexpr size_t Breakheapstep = size_t{64} << 20;
-char* Breakheapstart = nullptr;  // the break when the first block was made
+constexpr size_t Breakheapcheck = size_t{1} << 20;
+char* Breakheapstart = nullptr;  // the break when the heap was first looked at
 char* Advisedend = nullptr;      // the break up to which the heap is advised
+size_t Requestedsincecheck = 0;  // bytes, with a chunk header each
 
-void Advisebreakheap() {
-  if (!Haslargepages) return;
+[[gnu::noinline]] void Advisebreakheap() {
+  Requestedsincecheck = 0;
   char* top = static_cast<char*>(::sbrk(0));
   if (top == reinterpret_cast<char*>(-1) || top == Advisedend) return;
   if (Breakheapstart == nullptr) Breakheapstart = top;
@@ -68,8 +72,15 @@ void Advisebreakheap() {
   }
   Advisedend = top;
 }
+
+// Notes a request of size bytes from the break heap.
+inline void Notebreakheap(size_t size) {
+  if (!Haslargepages) return;
+  Requestedsincecheck += size + 16;
+  if (Requestedsincecheck >= Breakheapcheck) Advisebreakheap();
+}
 #else
-void Advisebreakheap() {}
+inline void Notebreakheap(size_t) {}
 #endif
 
 }  // namespace
@@ -78,7 +89,7 @@ void* Getheapmemory(size_t size, Callsite loc) {
   if (size == 0) return Emptyblock;
   void* p = std::malloc(size);
   if (p == nullptr) Reportoutofheap(size, loc);
-  Advisebreakheap();
+  Notebreakheap(size);
   return p;
 }
 
