@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <new>
@@ -92,13 +94,9 @@ TEST_F(Heap, LargeContainersAreOnLargePages) {
 
 #ifndef TAVRI_SANITIZE  // the sanitizers keep blocks in a heap of their own
 
-// Millions of small blocks, as the sides of a large rule set are, come from
-// a heap that is advised to be large pages once it is large: the mapping
-// that holds the last of 128 MiB of blocks is so advised.
-TEST_F(Heap, LargeHeapOfSmallBlocksIsAdvisedLargePages) {
-  if (!driver::Haslargepages) {
-    GTEST_SKIP() << "no large pages here";
-  }
+// Whether the mapping that holds the last of 128 MiB of small blocks is
+// advised to be large pages; says why not on standard error.
+bool Smallblocksareadvised() {
   std::vector<void*> blocks;
   for (int i = 0; i < 1 << 21; ++i) blocks.push_back(driver::Getheapmemory(40));
   const auto last = reinterpret_cast<uintptr_t>(blocks.back());
@@ -117,8 +115,19 @@ TEST_F(Heap, LargeHeapOfSmallBlocksIsAdvisedLargePages) {
       advised = line.find(" hg") != std::string::npos;
     }
   }
-  for (void* p : blocks) driver::Freeheapmemory(p);
-  EXPECT_TRUE(advised) << "the heap of small blocks is not advised to be large pages";
+  if (!advised) std::fputs("the heap of small blocks is not advised to be large pages\n", stderr);
+  return advised;
+}
+
+// Millions of small blocks, as the sides of a large rule set are, come from
+// a heap that is advised to be large pages once it is large. In a process
+// of its own: the heap it leaves behind would count in the peak memory of
+// every program the tests start after it.
+TEST_F(Heap, LargeHeapOfSmallBlocksIsAdvisedLargePages) {
+  if (!driver::Haslargepages) {
+    GTEST_SKIP() << "no large pages here";
+  }
+  EXPECT_EXIT(std::exit(Smallblocksareadvised() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 #endif
