@@ -23,7 +23,11 @@ char Emptyblock[1];
 // vector of a value per rule, then faults in 2 MiB at a time.
 constexpr size_t Largepage = size_t{2} << 20;
 
+#ifdef MADV_HUGEPAGE
 bool Islargeblock(size_t size) { return Haslargepages && size >= 2 * Largepage; }
+#else
+bool Islargeblock(size_t) { return false; }  // no way to ask for them
+#endif
 
 // Null when the system has no such block; the caller reports.
 void* Getlargepages(size_t size) {
