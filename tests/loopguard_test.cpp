@@ -91,43 +91,50 @@ class Loopguard : public testutil::Wordtest {
     word::Beginsteps();
   }
 
-  // The cycle check on the run agrees with the model up to a limit;
-  // returns whether it found a repeat.
-  bool Expectcycle(const std::string& w, const std::vector<Rulespec>& rs, uint64_t limit,
-                   const std::string& what) {
-    const uint64_t bound = trace::Cyclecheckbound(limit);
-    const Modelrun m = Model(w, rs, bound);
+  // The run guard on the run agrees with the model up to a limit: it makes
+  // no step past the limit, finds every loop whose first repeat comes by a
+  // quarter of it, and names the first repeat exactly; returns whether it
+  // found a loop.
+  bool Expectguarded(const std::string& w, const std::vector<Rulespec>& rs, uint64_t limit,
+                     const std::string& what) {
+    const Modelrun m = Model(w, rs, limit);
     Start(w, rs);
-    uint64_t made = 0, from = 0, to = 0;
-    bool ended = false;
-    const bool isloop = trace::Runcyclecheck(bound, made, ended, from, to);
+    Forwardcnt = 0;
+    Isforwardinorder = true;
+    const trace::Guardoutcome o = trace::Runguarded(limit, trace::Nobound, Countforward);
     const uint64_t modelto = m.Words.size() - 1;
-    if (isloop) {
-      EXPECT_TRUE(m.Isloop) << what;
-      EXPECT_EQ(from, m.From) << what;
-      EXPECT_EQ(to, modelto) << what;
-      EXPECT_EQ(made, to) << what;
-    } else if (ended) {
-      EXPECT_TRUE(m.Isend) << what;
-      EXPECT_EQ(made, modelto) << what;
-    } else {
-      // Stopped by the bound: no repeat within the limit was missed.
-      EXPECT_EQ(made, bound) << what;
-      EXPECT_FALSE(m.Isloop && modelto <= limit) << what;
-      EXPECT_FALSE(m.Isend && modelto <= bound) << what;
+    EXPECT_LE(Forwardcnt, limit) << what;
+    EXPECT_TRUE(Isforwardinorder) << what;
+    switch (o.End) {
+      case trace::Guardend::Loop:
+        EXPECT_TRUE(m.Isloop) << what;
+        EXPECT_EQ(o.Loopfrom, m.From) << what;
+        EXPECT_EQ(o.Steps, modelto) << what;
+        break;
+      case trace::Guardend::Ended:
+        EXPECT_TRUE(m.Isend) << what;
+        EXPECT_EQ(o.Steps, modelto) << what;
+        break;
+      case trace::Guardend::Limit:
+        EXPECT_EQ(o.Steps, limit) << what;
+        EXPECT_FALSE(m.Isend) << what;
+        EXPECT_FALSE(m.Isloop && 4 * modelto <= limit) << what << ": a loop was missed";
+        break;
+      case trace::Guardend::Toolong: ADD_FAILURE() << what << ": no length limit was set"; break;
     }
-    if (made >= m.Words.size() && !m.Isloop) {
-      ADD_FAILURE() << what << ": the run made more steps than the model";
-      return isloop;
-    }
-    EXPECT_EQ(Dumpword(), Wordat(m, made)) << what;
-    // The run put back at a step before: the model's word there.
-    if (made > 0) {
-      const uint64_t back = made / 3;
-      trace::Putrunat(back);
-      EXPECT_EQ(Dumpword(), Wordat(m, back)) << what << " put at " << back;
-    }
-    return isloop;
+    EXPECT_EQ(Dumpword(), Wordat(m, o.Steps)) << what;
+    EXPECT_EQ(o.Length, Wordat(m, o.Steps).size()) << what;
+    return o.End == trace::Guardend::Loop;
+  }
+
+  // The run's own steps, counted: the guard asks for them in order.
+  static inline uint64_t Forwardcnt = 0;
+  static inline bool Isforwardinorder = true;
+  static uint64_t Countforward(uint64_t done, uint64_t n, bool& ended) {
+    if (done != Forwardcnt) Isforwardinorder = false;
+    const uint64_t made = word::Makesteps(n, ended);
+    Forwardcnt += made;
+    return made;
   }
 };
 
@@ -163,7 +170,7 @@ TEST_F(Loopguard, StoredWordHashIsTheIndexHash) {
   }
 }
 
-TEST_F(Loopguard, CycleCheckFindsTheFirstRepeat) {
+TEST_F(Loopguard, RunGuardFindsTheFirstRepeat) {
   struct Case {
     std::string Word;
     std::vector<Rulespec> Rules;
@@ -172,9 +179,10 @@ TEST_F(Loopguard, CycleCheckFindsTheFirstRepeat) {
       {"Xaaaaaaa", Sweep(), 100000},
       // A loop much longer than the steps each window makes one at a time.
       {"X" + std::string(1500, 'a'), Sweep(), 100000},
-      // Entered late, after several windows; with a limit just before the
-      // repeat, the run goes past the limit to look.
+      // Entered late, after several windows; with a limit four times the
+      // first repeat, and one that stops the run just before and at it.
       {"X" + std::string(6000, '|'), Eatthenturn(), 100000},
+      {"X" + std::string(6000, '|'), Eatthenturn(), 4 * 6027},
       {"X" + std::string(6000, '|'), Eatthenturn(), 6026},
       {"X" + std::string(6000, '|'), Eatthenturn(), 6027},
       // A counter that wraps: base 3, 7 digits, 2187 words in the loop.
@@ -195,17 +203,65 @@ TEST_F(Loopguard, CycleCheckFindsTheFirstRepeat) {
   for (uint64_t span : {uint64_t{65536}, uint64_t{8}}) {
     trace::Loopfinespan = span;
     for (const Case& c : cases) {
-      Expectcycle(c.Word, c.Rules, c.Limit,
-                  c.Word.substr(0, 12) + " limit " + std::to_string(c.Limit) + " span " +
-                      std::to_string(span));
+      Expectguarded(c.Word, c.Rules, c.Limit,
+                    c.Word.substr(0, 12) + " limit " + std::to_string(c.Limit) + " span " +
+                        std::to_string(span));
     }
+  }
+}
+
+// Small limits, where the windows are shortest: a flip (a loop of 2 from
+// the start) and a sweep (a loop of 10), at every limit up to 48.
+TEST_F(Loopguard, RunGuardUnderSmallLimits) {
+  const std::vector<Rulespec> flip = {{"a", "b", false}, {"b", "a", false}};
+  for (uint64_t limit = 0; limit <= 48; ++limit) {
+    const bool isloop = Expectguarded("a", flip, limit, "flip limit " + std::to_string(limit));
+    EXPECT_TRUE(isloop || limit < 2 * 4) << limit;
+    Expectguarded("Xaaaa", Sweep(), limit, "sweep limit " + std::to_string(limit));
+  }
+}
+
+// The windows' layout: a loop entered at step m and L steps long is
+// noticed in the first window that starts at m or later and is long enough
+// for it, at most L + Mostalone - 1 steps into it. Every loop whose first
+// repeat m + L comes by a quarter of the limit is noticed by the limit.
+TEST(Guardwindows, EveryLoopByAQuarterOfTheLimitIsNoticedByTheLimit) {
+  auto noticed = [](uint64_t limit, uint64_t m, uint64_t len) {
+    trace::Guardwindow w = trace::Firstguardwindow(limit);
+    while (w.Start < m || len + w.Mostalone - 1 > w.Length) w = trace::Nextguardwindow(w);
+    return w.Start + len + w.Mostalone - 1;
+  };
+  std::mt19937_64 rng(3);
+  std::vector<uint64_t> limits;
+  for (uint64_t n = 0; n <= 600; ++n) limits.push_back(n);
+  for (uint64_t n : {4095u, 4096u, 4097u, 10000u, 1u << 20, 10000000u, 1000000000u}) {
+    limits.push_back(n);
+  }
+  for (const uint64_t limit : limits) {
+    const uint64_t most = limit / 4;  // the first repeat at most here
+    if (most < 1) continue;
+    auto check = [&](uint64_t m, uint64_t len) {
+      EXPECT_LE(noticed(limit, m, len), limit)
+          << "limit " << limit << " from " << m << " length " << len;
+    };
+    if (most <= 150) {
+      for (uint64_t len = 1; len <= most; ++len) {
+        for (uint64_t m = 0; m + len <= most; ++m) check(m, len);
+      }
+      continue;
+    }
+    for (int i = 0; i < 20000; ++i) {
+      const uint64_t len = 1 + rng() % most;
+      check(rng() % (most - len + 1), len);
+    }
+    for (uint64_t len : {uint64_t{1}, most / 2, most}) check(most - len, len);
   }
 }
 
 // Random rule sets over two letters, where loops of every kind are common,
 // with hashes narrowed to two bits (every compare a candidate for the bytes
 // to settle) or whole, and the last search short or not.
-TEST_F(Loopguard, CycleCheckAgreesOnRandomRuns) {
+TEST_F(Loopguard, RunGuardAgreesOnRandomRuns) {
   std::mt19937_64 rng(7);
   auto text = [&rng](size_t lo, size_t hi) {
     std::string s(lo + rng() % (hi - lo + 1), 'a');
@@ -225,7 +281,7 @@ TEST_F(Loopguard, CycleCheckAgreesOnRandomRuns) {
     trace::Loopfinespan = round % 3 ? 65536 : 4;
     std::string what = w + " with";
     for (const Rulespec& r : rs) what += " " + r.Left + "=>" + r.Right;
-    loops += Expectcycle(w, rs, 1000, what);
+    loops += Expectguarded(w, rs, 1000, what);
   }
   EXPECT_GT(loops, 60);  // the rule sets loop often enough to be a test
 }

@@ -672,12 +672,14 @@ TEST_F(Tracebox, LoopsAgreeWithAModel) {
         Profile(r.Err, steps);
         EXPECT_EQ(steps, to);
       }
-      // A limit just before the repeat stops there; one at it finds it.
+      // A limit just before the repeat stops there. A traced run finds it
+      // with the limit at it, any run with the limit four times as far.
       args.insert(args.end(), {"-l", std::to_string(to - 1)});
       r = Runon(c.Word, rules, args);
       EXPECT_EQ(r.Status, 3) << c.Word;
       EXPECT_EQ(Out(), Model(c.Word, c.Rules, to - 1)) << c.Word;
-      args.back() = std::to_string(to);
+      const bool istraced = !watch.empty() && watch[0] == "-t";
+      args.back() = std::to_string(istraced ? to : 4 * to);
       r = Runon(c.Word, rules, args);
       EXPECT_EQ(r.Status, 4) << c.Word;
       EXPECT_EQ(Lines(r.Err).back(), line) << c.Word;

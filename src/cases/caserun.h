@@ -1,7 +1,8 @@
 // One case run on the rule list in place: the core's word side reset, the
 // word put in, and the steps made under a step limit, a length limit and
-// the loop guard (in its exact form), so that no run can go on without
-// bound. Many cases run one after the other in one process.
+// the loop guard (trace/loopguard.h) from the first step, so that no run
+// can go on without bound. Many cases run one after the other in one
+// process.
 #ifndef TAVRI_CASES_CASERUN_H_
 #define TAVRI_CASES_CASERUN_H_
 
@@ -14,7 +15,7 @@ namespace cases {
 enum class Runend : uint8_t {
   Ended,   // no rule applies, or a terminating rule applied
   Limit,   // a rule still applied after the step limit's last step
-  Length,  // the word grew past the length limit
+  Length,  // a rule still applies to a word longer than the length limit
   Loop,    // the word after step Steps is the word after step Loopfrom
 };
 
@@ -22,19 +23,15 @@ struct Runoutcome {
   Runend End;
   uint64_t Steps;     // steps made; the limit for Limit
   uint64_t Loopfrom;  // for Loop
-  uint64_t Length;    // the word's length at the end (Ended, Length)
+  uint64_t Length;    // the word's length at the end
 };
-
-// Takes in the final rule list for the runs that follow.
-void Beginrules();
 
 // Puts the core's word side back to that of process start: the word store
 // and what the step loop keeps. The rule list stays.
 void Resetcore();
 
-// Runs the n bytes at w as the word on the final rule list. For Ended the
-// word stays in the store (Copyfinalword).
-// REQUIRES: Beginrules was called for the list.
+// Runs the n bytes at w as the word on the final rule list. The word the
+// run ends with stays in the store (Copyfinalword).
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit);
 
 // Copies the word left by Runcase, of len bytes, into out.

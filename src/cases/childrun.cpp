@@ -50,7 +50,6 @@ bool Loadrules(const char* name, std::string& why) {
     return false;
   }
   rules::Makerulelist();
-  Beginrules();
   return true;
 }
 

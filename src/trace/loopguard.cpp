@@ -1,9 +1,11 @@
 #include "trace/loopguard.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "driver/growarray.h"
 #include "trace/progress.h"
+#include "trace/runlength.h"
 #include "trace/startword.h"
 #include "trace/trace_testing.h"
 #include "trace/wordcopy.h"
@@ -17,9 +19,6 @@ uint64_t Loophashmask = ~uint64_t{0};
 uint64_t Loopfinespan = 65536;
 
 namespace {
-
-constexpr uint64_t Firstwindow = 1024;  // steps of the cycle check's first window
-constexpr uint64_t Maxkept = 32;        // words kept along the run, at most
 
 uint64_t Masked(uint64_t h) { return h & Loophashmask; }
 
@@ -93,66 +92,32 @@ bool Sameasstep(uint64_t earlier) {
   return false;
 }
 
-// ---- Cycle ----
+// ---- The run guard: the words kept along the run ----
 
 struct Keptword {
   uint64_t Step;
   driver::Growarray<uint8_t> Bytes;
 };
 
+// The kept words take at most this many bytes together once there are
+// Leastkept of them: a long word is kept less often.
+constexpr uint64_t Keptbytes = uint64_t{32} << 20;
+constexpr uint64_t Leastkept = 4;
+constexpr uint64_t Maxkept = 32;
+
 driver::Growarray<Keptword> Kept;       // by step, the first the start word
 uint64_t Keptgap = 0;                   // steps from one kept word to the next
 driver::Growarray<uint8_t> Windowword;  // the word at the window's start
 uint64_t Windowstep = 0;
 
-// The window's first k words, by their hashes, and their lengths.
-driver::Growarray<uint64_t> Ringhash;
-driver::Growarray<uint64_t> Ringlen;
-driver::Growarray<uint32_t> Ringtable;  // offset + 1 into the window; 0: free
-unsigned Ringbits = 0;
-
-// Rough costs in instructions, as measured on the benchmark workloads: a
-// step made alone with the index repaired, a byte hashed on a walk over
-// the word, a byte of the index built anew.
-constexpr uint64_t Stepalone = 700;
-constexpr uint64_t Hashperbyte = 8;
-constexpr uint64_t Buildperbyte = 24;
-
-// Steps made one at a time at the start of a window of w steps on a word
-// of n bytes, about as many as make the cost of those steps and that of
-// the compares between batches (a walk over the word each) equal; or the
-// whole window (w) when a step at a time is cheaper than batches with the
-// index built for the window and w / k walks, as on a word long beside
-// the window.
-uint64_t Ringlength(uint64_t n, uint64_t w) {
-  uint64_t k = 4;
-  const uint64_t want = (n + 1) * (w / 64);
-  while (k * k < want && k < w / 4) k *= 2;
-  const uint64_t mixed = k * Stepalone + (n + 1) * ((w / k) * Hashperbyte + Buildperbyte);
-  return w * Stepalone <= mixed ? w : k;
-}
-
-void Beginring(uint64_t k) {
-  Ringbits = 1;
-  while ((uint64_t{1} << Ringbits) < 2 * k) ++Ringbits;
-  Ringtable.Reserve(uint64_t{1} << Ringbits);
-  Ringtable.Cnt = uint64_t{1} << Ringbits;
-  std::memset(Ringtable.Ptr, 0, Ringtable.Cnt * sizeof(uint32_t));
-  Ringhash.Cnt = 0;
-  Ringlen.Cnt = 0;
-}
-
-void Addring(uint64_t h, uint64_t len) {
-  const uint64_t mask = Ringtable.Cnt - 1;
-  uint64_t i = Slotof(h, Ringbits);
-  while (Ringtable[i] != 0) i = (i + 1) & mask;
-  Ringhash.Push(h);
-  Ringlen.Push(len);
-  Ringtable[i] = static_cast<uint32_t>(Ringhash.Cnt);
+// How many words of len bytes may be kept at once.
+uint64_t Keepablecnt(uint64_t len) {
+  const uint64_t cnt = Keptbytes / (len + 1);
+  return cnt < Leastkept ? Leastkept : cnt > Maxkept ? Maxkept : cnt;
 }
 
 void Keepword(uint64_t step, uint64_t len) {
-  if (Kept.Cnt == Maxkept) {  // every other one goes; the start word stays
+  if (Kept.Cnt >= Keepablecnt(len)) {  // every other one goes; the start word stays
     uint64_t j = 1;
     for (uint64_t i = 1; i < Kept.Cnt; ++i) {
       if (i % 2 == 0) {
@@ -176,6 +141,8 @@ bool Iskeepdue(uint64_t step, uint64_t len) {
   const uint64_t last = Kept[Kept.Cnt - 1].Step;
   return step >= last + Keptgap && step >= last + len;
 }
+
+// ---- The run guard: finding the first repeat ----
 
 // The kept words at or before step last, with the window's: by step.
 struct Place {
@@ -260,20 +227,24 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
         Buildwordindex();
       }
       later.Release();
+      Dropwordindex();
       break;
     }
-    // Sixteen shorter stretches, from words kept on a run over this one.
+    // Shorter stretches, from words kept on a run over this one: sixteen,
+    // or as many as the kept words' room holds of a long word.
     Putword(start.Bytes->Ptr, start.Bytes->Cnt);  // before start's bytes go
     for (uint64_t i = 0; i < finer.Cnt; ++i) finer[i].Bytes.Release();
     finer.Cnt = 0;
-    const uint64_t gap = (span + 15) / 16;
+    uint64_t parts = Keepablecnt(start.Bytes->Cnt);
+    if (parts > 16) parts = 16;
+    const uint64_t gap = (span + parts - 1) / parts;
     Keptword first{start.Step, driver::Growarray<uint8_t>()};
-    Copyword(first.Bytes, Walkwordlength());
+    Copyword(first.Bytes, Runlength());
     finer.Push(first);
     for (uint64_t s = start.Step + gap; s < end; s += gap) {
       Stepon(gap);
       Keptword k{s, driver::Growarray<uint8_t>()};
-      Copyword(k.Bytes, Walkwordlength());
+      Copyword(k.Bytes, Runlength());
       finer.Push(k);
     }
     places.Cnt = 0;
@@ -295,7 +266,8 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
                                        uint64_t& to) {
   const uint64_t first = Firstinloop(a, d);
   // The loop's length divides d: take out each prime factor while the word
-  // still comes back after what is left.
+  // still comes back after what is left. A loop entered by the window's
+  // start was noticed within a length of it, so d is its length then.
   if (!isexact && first > Windowstep) {
     uint64_t rest = d;  // the factors of d not tried yet
     for (uint64_t p = 2; rest > 1; ++p) {
@@ -313,6 +285,267 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
   from = first;
   to = first + d;
   Putword(Probe.Ptr, Probe.Cnt);
+}
+
+// ---- The run guard: a window's first words ----
+
+// Steps one at a time at a window's start, at most, whatever the window:
+// the tables below take about 32 bytes a word.
+constexpr uint64_t Alonecap = uint64_t{1} << 20;
+// The first window is at most this long.
+constexpr uint64_t Firstwindowcap = 1024;
+
+// Rough costs in nanoseconds of a release build, as measured on the
+// benchmark workloads: a step made alone (its length noted), the same with
+// the index repaired and the word hashed, a call for a batch beyond its
+// steps, and a byte of a word hashed on a walk over it.
+constexpr double Alonecost = 25;
+constexpr double Hashedalonecost = 40;
+constexpr double Batchcost = 20;
+constexpr double Hashperbyte = 1.5;
+
+driver::Growarray<uint64_t> Alonelen;   // the window's first words' lengths, by offset
+driver::Growarray<uint64_t> Alonehash;  // and their hashes, once made
+driver::Growarray<uint32_t> Lentable;   // offset + 1 of a first word by its length; 0: free
+driver::Growarray<uint32_t> Hashtable;  // offset + 1 of a first word by its hash; 0: free
+unsigned Alonebits = 0;                 // both tables have 2^Alonebits slots
+uint64_t Alonemin = 0, Alonemax = 0;    // the first words' shortest and longest length
+bool Isalonehashed = false;
+
+void Cleartable(driver::Growarray<uint32_t>& t) {
+  t.Reserve(uint64_t{1} << Alonebits);
+  t.Cnt = uint64_t{1} << Alonebits;
+  std::memset(t.Ptr, 0, t.Cnt * sizeof(uint32_t));
+}
+
+void Beginalone(uint64_t k) {
+  Alonebits = 1;
+  while ((uint64_t{1} << Alonebits) < 2 * k) ++Alonebits;
+  Cleartable(Lentable);
+  Lentable.Cnt = uint64_t{1} << Alonebits;
+  Hashtable.Release();
+  Alonelen.Cnt = 0;
+  Alonehash.Cnt = 0;
+  Alonemin = ~uint64_t{0};
+  Alonemax = 0;
+  Isalonehashed = false;
+}
+
+// Whether one of the first words is len bytes long.
+bool Isalonelength(uint64_t len) {
+  if (len < Alonemin || len > Alonemax) return false;
+  const uint64_t mask = Lentable.Cnt - 1;
+  for (uint64_t i = Slotof(len, Alonebits); Lentable[i] != 0; i = (i + 1) & mask) {
+    if (Alonelen[Lentable[i] - 1] == len) return true;
+  }
+  return false;
+}
+
+// Notes the next first word's length.
+void Addalonelength(uint64_t len) {
+  const bool isseen = Isalonelength(len);
+  Alonelen.Push(len);
+  if (len < Alonemin) Alonemin = len;
+  if (len > Alonemax) Alonemax = len;
+  if (isseen) return;
+  const uint64_t mask = Lentable.Cnt - 1;
+  uint64_t i = Slotof(len, Alonebits);
+  while (Lentable[i] != 0) i = (i + 1) & mask;
+  Lentable[i] = static_cast<uint32_t>(Alonelen.Cnt);
+}
+
+void Addalonehash(uint64_t h) {
+  const uint64_t mask = Hashtable.Cnt - 1;
+  uint64_t i = Slotof(h, Alonebits);
+  while (Hashtable[i] != 0) i = (i + 1) & mask;
+  Alonehash.Push(h);
+  Hashtable[i] = static_cast<uint32_t>(Alonehash.Cnt);
+}
+
+// Hashes the window's first cnt words on a run from its first word; the
+// word is then the last of them, with the index built.
+void Hashalone(uint64_t cnt) {
+  Putword(Windowword.Ptr, Windowword.Cnt);
+  Buildwordindex();
+  Cleartable(Hashtable);
+  Alonehash.Cnt = 0;
+  Addalonehash(Masked(Indexedhash()));
+  for (uint64_t i = 1; i < cnt; ++i) {
+    Stepindexed();
+    Addalonehash(Masked(Indexedhash()));
+  }
+  Isalonehashed = true;
+}
+
+// Steps made one at a time at the start of a window of w steps on a word
+// of n bytes, as many as make their cost and that of the compares after
+// them about equal; match is the share of compares that find a length of
+// the first words, and so hash the word.
+uint64_t Alonecount(uint64_t n, uint64_t w, uint64_t most, double match) {
+  const double alone = match > 0 ? Hashedalonecost : Alonecost;
+  const double k = std::sqrt(static_cast<double>(w) *
+                             (Batchcost + match * Hashperbyte * static_cast<double>(n)) / alone);
+  if (!(k >= 1) || most <= 1) return 1;
+  return k >= static_cast<double>(most) ? most : static_cast<uint64_t>(k);
+}
+
+// ---- The run guard ----
+
+// The state of a run under the guard.
+struct Guardedrun {
+  uint64_t Steplimit;
+  uint64_t Lengthlimit;
+  Forwardsteps Forward;
+  uint64_t Grow;  // the most a step lengthens the word
+  uint64_t Step;  // steps made
+  uint64_t A, B;  // a repeat once noticed: the word after step A is that after B
+};
+
+// Steps that cannot take the word past the length limit together; at
+// least 1 (which may).
+uint64_t Lengthroom(const Guardedrun& g, uint64_t len) {
+  if (g.Lengthlimit == Nobound || g.Grow == 0) return Nobound;
+  const uint64_t room = (g.Lengthlimit - len) / g.Grow;
+  return room > 0 ? room : 1;
+}
+
+bool Anyruleapplies() {
+  bool ended = false;
+  word::Makesteps(0, ended);
+  return !ended;
+}
+
+// The outcome of a run that stops after its steps so far for a limit,
+// unless no rule applies any more.
+Guardoutcome Stopped(const Guardedrun& g, Guardend why) {
+  const Guardend end = Anyruleapplies() ? why : Guardend::Ended;
+  return {end, g.Step, 0, Runlength()};
+}
+
+// Makes up to n of the run's own steps; false once the run stopped (out
+// then set). A step that ends the run ends it; one that leaves the word
+// too long stops it.
+bool Forward(Guardedrun& g, uint64_t n, Guardoutcome& out) {
+  if (g.Step == g.Steplimit) {
+    out = Stopped(g, Guardend::Limit);
+    return false;
+  }
+  if (n > g.Steplimit - g.Step) n = g.Steplimit - g.Step;
+  bool ended = false;
+  g.Step += g.Forward(g.Step, n, ended);
+  if (ended) {
+    out = {Guardend::Ended, g.Step, 0, Runlength()};
+    return false;
+  }
+  if (Runlength() > g.Lengthlimit) {
+    out = Stopped(g, Guardend::Toolong);
+    return false;
+  }
+  return true;
+}
+
+// Whether the word, of len bytes and hash h, after step now, is one of the
+// window's first words: made again from the window's start to compare the
+// bytes. Sets A and B then; otherwise puts the word back (with the index
+// built when isindexed).
+bool Isrepeat(Guardedrun& g, uint64_t h, uint64_t len, bool isindexed) {
+  const uint64_t mask = Hashtable.Cnt - 1;
+  for (uint64_t i = Slotof(h, Alonebits); Hashtable[i] != 0; i = (i + 1) & mask) {
+    const uint64_t off = Hashtable[i] - 1;
+    if (Alonehash[off] != h || Alonelen[off] != len) continue;
+    Copyword(Probe, len);
+    Putword(Windowword.Ptr, Windowword.Cnt);
+    Stepon(off);
+    if (Isword(Probe.Ptr, Probe.Cnt)) {
+      g.A = Windowstep + off;
+      g.B = g.Step;
+      return true;
+    }
+    Putword(Probe.Ptr, Probe.Cnt);
+    if (isindexed) Buildwordindex();
+  }
+  return false;
+}
+
+// The steps of one window, its first words one at a time. Returns false
+// once the run stopped (out set) or a repeat was noticed (B set; isalone
+// then says it was among the first words).
+bool Runwindow(Guardedrun& g, const Guardwindow& win, double& match, bool& isalone,
+               Guardoutcome& out) {
+  uint64_t len = Runlength();
+  Windowstep = g.Step;
+  if (Iskeepdue(g.Step, len)) {
+    Keepword(g.Step, len);
+    const Keptword& k = Kept[Kept.Cnt - 1];
+    Windowword.Cnt = 0;
+    Windowword.Reserve(len);
+    if (len > 0) std::memcpy(Windowword.Ptr, k.Bytes.Ptr, len);
+    Windowword.Cnt = len;
+  } else {
+    Copyword(Windowword, len);
+  }
+  const uint64_t k = Alonecount(len, win.Length, win.Mostalone, match);
+  Beginalone(k);
+  Addalonelength(len);
+
+  // The first words. Their lengths are noted; once one comes again, they
+  // are hashed from the window's start, and from then on the word after
+  // each step with the index repaired.
+  isalone = true;
+  for (uint64_t i = 1; i < k; ++i) {
+    if (!Forward(g, 1, out)) return false;
+    len = Runlength();
+    if (!Isalonehashed) {
+      if (!Isalonelength(len)) {
+        Addalonelength(len);
+        continue;
+      }
+      Hashalone(i);
+      Stepindexed();  // the word after step g.Step again
+    } else {
+      word::Stepreport r;
+      word::Laststep(r);
+      Repairwordindex(r.Pos, r.Rule);
+    }
+    const uint64_t h = Masked(Indexedhash());
+    if (Isrepeat(g, h, len, true)) return false;
+    Addalonelength(len);
+    Addalonehash(h);
+  }
+  if (Isalonehashed) Dropwordindex();
+
+  // Then the word after every k-th step, and at the window's end; a word
+  // whose length is one of the first words' is hashed.
+  isalone = false;
+  const uint64_t end = win.Start + win.Length;
+  uint64_t nextcheck = g.Step + k;
+  if (nextcheck > end) nextcheck = end;
+  uint64_t checks = 0, found = 0;
+  while (g.Step < end) {
+    uint64_t n = nextcheck - g.Step;
+    const uint64_t room = Lengthroom(g, len);
+    if (n > room) n = room;
+    if (!Forward(g, n, out)) return false;
+    len = Runlength();
+    if (g.Step < nextcheck) continue;
+    nextcheck = g.Step + k < end ? g.Step + k : end;
+    ++checks;
+    if (Isalonelength(len)) {
+      ++found;
+      if (!Isalonehashed) {
+        Copyword(Probe, len);
+        Hashalone(k);
+        Dropwordindex();
+        Putword(Probe.Ptr, Probe.Cnt);
+      }
+      uint64_t hashed;
+      const uint64_t h = Masked(Hashstoredword(hashed));
+      if (Isrepeat(g, h, len, false)) return false;
+    }
+    if (Iskeepdue(g.Step, len)) Keepword(g.Step, len);
+  }
+  match = static_cast<double>(found + 1) / static_cast<double>(checks + 1);
+  return true;
 }
 
 }  // namespace
@@ -341,121 +574,48 @@ bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to) {
   return false;
 }
 
-uint64_t Cyclecheckbound(uint64_t limit) {
-  // A loop that repeats by step limit has its length and the step it is
-  // entered both within the limit; in the first window that starts after
-  // that step and is at least 4/3 of the length, it is noticed (the steps
-  // made alone are at most a quarter of the window).
-  uint64_t start = 0, w = Firstwindow;
-  while (start < limit || 3 * (w / 4) < limit) {
-    if (w > (~uint64_t{0}) / 4) return ~uint64_t{0};
-    start += w;
-    w *= 2;
-  }
-  return start + w;
+Guardwindow Firstguardwindow(uint64_t steplimit) {
+  // With the first window at most a quarter of the limit, a loop whose
+  // first repeat comes by a quarter of the limit is noticed by the limit:
+  // a loop entered at step m and L steps long is noticed in the first
+  // window that starts at m or later and is at least 8/7 L long, at most
+  // L + an eighth of that window into it, by step 2.25 m + L + 1.25 times
+  // the first window's length or 3.6 L, whichever is later.
+  uint64_t w = steplimit / 4;
+  if (w > Firstwindowcap) w = Firstwindowcap;
+  if (w == 0) w = 1;
+  return {0, w, w / 8 > 0 ? w / 8 : 1};
 }
 
-bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, uint64_t& to) {
+Guardwindow Nextguardwindow(const Guardwindow& w) {
+  const uint64_t start = w.Start + w.Length;
+  const uint64_t length = w.Length > Nobound / 4 ? w.Length : 2 * w.Length;
+  uint64_t most = length / 8;
+  if (most > Alonecap) most = Alonecap;
+  return {start, length, most > 0 ? most : 1};
+}
+
+Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward) {
   Endloopguard();
-  uint64_t step = 0;
-  ended = false;
-  Keptgap = Firstwindow;
-  Keepword(0, Walkwordlength());
-  uint64_t w = Firstwindow;
-  uint64_t a = 0, b = 0;
-  bool isringrepeat = false;
-  bool isindexed = false;  // the index is up to date: the window went a step at a time
-  for (;;) {
-    // The window's first words, a step at a time.
-    if (!isindexed) Buildwordindex();
-    Windowstep = step;
-    Copyword(Windowword, Indexedlength());
-    if (Iskeepdue(step, Indexedlength())) Keepword(step, Indexedlength());
-    const uint64_t k = Ringlength(Indexedlength(), w);
-    const uint64_t alone = k == w ? w : k - 1;
-    Beginring(alone + 1);
-    Addring(Masked(Indexedhash()), Indexedlength());
-    // Whether the word now is one of the window's first, with bytes made
-    // again from the window's start; sets a and b then.
-    auto isrepeat = [&](uint64_t h, uint64_t len, bool isinring) {
-      const uint64_t mask = Ringtable.Cnt - 1;
-      for (uint64_t i = Slotof(h, Ringbits); Ringtable[i] != 0; i = (i + 1) & mask) {
-        const uint64_t off = Ringtable[i] - 1;
-        if (Ringhash[off] != h || Ringlen[off] != len) continue;
-        Copyword(Probe, len);
-        Putword(Windowword.Ptr, Windowword.Cnt);
-        Stepon(off);
-        if (Isword(Probe.Ptr, Probe.Cnt)) {
-          a = Windowstep + off;
-          b = step;
-          return true;
-        }
-        Putword(Probe.Ptr, Probe.Cnt);
-        if (isinring) Buildwordindex();
-      }
-      return false;
-    };
-    for (uint64_t i = 1; i <= alone; ++i) {
-      if (step == bound) {
-        made = step;
-        return false;
-      }
-      step += word::Makesteps(1, ended);
-      if (ended) {  // no rule applied, or a terminating one did
-        made = step;
-        return false;
-      }
-      word::Stepreport r;
-      word::Laststep(r);
-      Repairwordindex(r.Pos, r.Rule);
-      Progressat(step, Indexedlength());
-      const uint64_t h = Masked(Indexedhash());
-      if (isrepeat(h, Indexedlength(), true)) {
-        isringrepeat = true;
-        break;
-      }
-      Addring(h, Indexedlength());
-    }
-    if (b != 0) break;
-    isindexed = k == w;
-    // Then the word after every k-th step.
-    while (step - Windowstep < w) {
-      if (step == bound) {
-        made = step;
-        return false;
-      }
-      uint64_t batch = k;
-      if (batch > Windowstep + w - step) batch = Windowstep + w - step;
-      if (batch > bound - step) batch = bound - step;
-      step += Makestepsreported(step, batch, ended);
-      if (ended) {
-        made = step;
-        return false;
-      }
-      uint64_t len;
-      const uint64_t h = Masked(Hashstoredword(len));
-      if (isrepeat(h, len, false)) break;
-      if (Iskeepdue(step, len)) Keepword(step, len);
-    }
-    if (b != 0) break;
-    w *= 2;
-  }
-  // The word after a comes back b - a steps later. Two words of the
-  // window's first k are a loop's length apart; so are a word of the loop
-  // among them and the first word after them to repeat one, as the words
-  // compared are k steps apart.
-  Findfirstrepeat(a, b - a, isringrepeat, from, to);
-  made = to;
-  return true;
-}
-
-void Putrunat(uint64_t target) {
-  driver::Growarray<Place> places;
-  Placesupto(target, places);
-  const Place& p = places[places.Cnt - 1];
-  Putword(p.Bytes->Ptr, p.Bytes->Cnt);
-  Stepon(target - p.Step);
-  places.Release();
+  Guardedrun g = {
+      steplimit, lengthlimit, forward != nullptr ? forward : Makestepsreported, Mostgrowth(), 0, 0,
+      0};
+  Setrunlength(Walkwordlength());
+  Guardoutcome out = {Guardend::Ended, 0, 0, Runlength()};
+  if (Runlength() > lengthlimit) return Stopped(g, Guardend::Toolong);
+  Keptgap = Firstwindowcap;
+  Keepword(0, Runlength());
+  Guardwindow win = Firstguardwindow(steplimit);
+  double match = 1;
+  bool isalone = false;
+  while (Runwindow(g, win, match, isalone, out)) win = Nextguardwindow(win);
+  if (g.B == 0) return out;
+  // The word after A comes back B - A steps later. Two of the first words
+  // are a loop's length apart; so are a word of the loop among them and
+  // the first word after them to repeat one, as those are k steps apart.
+  uint64_t from, to;
+  Findfirstrepeat(g.A, g.B - g.A, isalone, from, to);
+  return {Guardend::Loop, to, from, Runlength()};
 }
 
 void Endloopguard() {
@@ -466,9 +626,11 @@ void Endloopguard() {
   Kept.Release();
   Windowword.Release();
   Windowstep = 0;
-  Ringhash.Release();
-  Ringlen.Release();
-  Ringtable.Release();
+  Alonelen.Release();
+  Alonehash.Release();
+  Lentable.Release();
+  Hashtable.Release();
+  Isalonehashed = false;
   Probe.Release();
 }
 

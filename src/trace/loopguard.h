@@ -1,22 +1,31 @@
-// The loop guard of --loops: notices that the word after a step is a word
-// the run had after an earlier step (the run then provably never ends, as
-// each step depends on the word alone), and names the first such pair of
-// steps. It compares hashes of the word (wordhash.h) and confirms by the
+// The loop guard: notices that the word after a step is a word the run had
+// after an earlier step (the run then provably never ends, as each step
+// depends on the word alone), and names the first such pair of steps. It
+// compares lengths and hashes of the word (wordhash.h) and confirms by the
 // bytes before it reports.
 //
-// Two ways, chosen by the caller:
+// Two forms:
 // - Exact, for a traced run, which goes a step at a time anyway: the hash
 //   after every step is kept, with a table over them, so the first repeat
 //   is noticed at the step where it happens. About 20 to 40 bytes a step.
-// - Cycle, for a run that is not traced: the guard makes the steps itself,
-//   most of them in batches as fast as a plain run. Each window (of 1024
-//   steps, then twice as many each time) starts with k steps made one at a
-//   time whose hashes it keeps, and then compares the word after every
-//   k-th step with those; a loop of length L entered before a window
-//   of at least 4/3 L steps is noticed within L + k steps (k at most a
-//   quarter of the window). Words kept along the way (at most 32, ever
-//   sparser) let the first repeat be found exactly without running again
-//   from the start word.
+// - The run guard, for every other run: it makes the run's steps itself,
+//   nearly all of them in batches as fast as a plain run, never more than
+//   the step limit, and keeps a bounded amount besides a few copies of the
+//   word. The run is cut into windows, each twice as long as the one
+//   before. A window keeps its first k words (k steps made one at a time,
+//   k at most an eighth of the window) and then compares the word after
+//   every k-th step with them. The word's length is known at every step
+//   without a walk (runlength.h), so a word is hashed only when its length
+//   is one of those k words', and those are hashed only once that happens
+//   in the window, on a run made again from a copy of the window's first
+//   word. A loop of length L entered by the start of a window of at least
+//   8/7 L steps is noticed at most L + k steps into it. The windows are
+//   laid out so that, under a step limit N, every loop whose first repeat
+//   comes at most N / 4 steps into the run is noticed within the N steps
+//   (Guardwindow). Words kept along the way (at most 32, ever sparser, and
+//   fewer for a long word) let the first repeat be found exactly without
+//   running again from the start word; that search makes a few times the
+//   steps already made, none of them reported as progress.
 #ifndef TAVRI_TRACE_LOOPGUARD_H_
 #define TAVRI_TRACE_LOOPGUARD_H_
 
@@ -24,35 +33,64 @@
 
 namespace trace {
 
-// Exact: starts the guard on the word at the start, with the word index
-// built and the start word kept (startword.h).
+// ---- Exact ----
+
+// Starts the guard on the word at the start, with the word index built and
+// the start word kept (startword.h).
 void Beginexactguard();
 
-// Exact: after step number step, the index repaired: whether the word is
-// one the run had before; the earlier step is then from and to = step, and
-// the word is the word after from, as made again by a replay. A hash that
+// After step number step, the index repaired: whether the word is one the
+// run had before; the earlier step is then from and to = step, and the
+// word is the word after from, as made again by a replay. A hash that
 // matches without the bytes leaves the word, the search and the index as
 // they were, and the run goes on.
 bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to);
 
-// Cycle: makes the run's steps from the word at the start (kept as the
-// start word, hash base chosen, Beginsteps called) until it ends by itself
-// (ended), bound steps are made, or a word repeats. Returns true with the
-// first repeat: the word after step to is the word after step from, and
-// none earlier is; the word is then that of step to, and made = to.
-// Otherwise made is the steps made and the word that of step made.
-bool Runcyclecheck(uint64_t bound, uint64_t& made, bool& ended, uint64_t& from, uint64_t& to);
+// ---- The run guard ----
 
-// Cycle: the bound for Runcyclecheck under a step limit: any first repeat
-// at or before step limit is found by then.
-uint64_t Cyclecheckbound(uint64_t limit);
+constexpr uint64_t Nobound = ~uint64_t{0};  // no step limit, no length limit
 
-// Cycle, after Runcyclecheck: puts the run at step target, no later than
-// the steps it made, from the nearest word kept before it.
-void Putrunat(uint64_t target);
+// How the run guard makes the run's own steps (its replays are not among
+// them): at most n, the first of them step number done + 1, as
+// word::Makesteps makes them. A program that counts the steps passes its
+// own; without one the guard uses Makestepsreported (progress.h).
+using Forwardsteps = uint64_t (*)(uint64_t done, uint64_t n, bool& ended);
+
+enum class Guardend : uint8_t {
+  Ended,    // no rule applies, or a terminating rule applied
+  Limit,    // a rule still applies after the step limit's last step
+  Toolong,  // a rule still applies to a word longer than the length limit
+  Loop,     // the word after step Steps is the word after step Loopfrom
+};
+
+struct Guardoutcome {
+  Guardend End;
+  uint64_t Steps;     // steps made; for Loop the first step whose word came before
+  uint64_t Loopfrom;  // for Loop
+  uint64_t Length;    // the word's length at the end
+};
+
+// Runs the steps from the word as it stands (step 0) until the run ends,
+// steplimit steps are made, a step leaves the word longer than lengthlimit
+// (or it is so at the start) while a rule still applies, or a word repeats.
+// The word is then that after the last step counted in the outcome. A step
+// that ends the run ends it, whatever its length.
+// REQUIRES: Choosehashbase was called; Beginsteps was, for the word.
+Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward);
 
 // Gives back what the guard keeps.
 void Endloopguard();
+
+// One window of the run guard: it starts after step Start, is Length steps
+// long and keeps at most Mostalone of its first words. The first depends on
+// the step limit; each next one starts where the one before ends.
+struct Guardwindow {
+  uint64_t Start;
+  uint64_t Length;
+  uint64_t Mostalone;
+};
+Guardwindow Firstguardwindow(uint64_t steplimit);
+Guardwindow Nextguardwindow(const Guardwindow& w);
 
 }  // namespace trace
 

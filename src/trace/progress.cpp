@@ -1,6 +1,6 @@
 #include "trace/progress.h"
 
-#include "trace/wordcopy.h"
+#include "trace/runlength.h"
 #include "word/interpreter.h"
 
 #ifdef __EMSCRIPTEN__
@@ -57,7 +57,7 @@ uint64_t Makestepsinparts(uint64_t done, uint64_t n, bool& ended) {
     const uint64_t part = due < n - made ? due : n - made;
     made += word::Makesteps(part, ended);
     if (ended || made == n) return made;
-    Progressat(done + made, Walkwordlength());
+    Progressat(done + made, Runlength());
   }
 }
 

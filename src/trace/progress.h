@@ -41,7 +41,7 @@ uint64_t Makestepsinparts(uint64_t done, uint64_t n, bool& ended);
 
 // Makes up to n steps as word::Makesteps does, the first of them step
 // number done + 1; with a listener, in parts that end where a report is
-// due (the length then walked).
+// due (the length then from Runlength, which the caller has set).
 inline uint64_t Makestepsreported(uint64_t done, uint64_t n, bool& ended) {
   if constexpr (Isprogressbuilt) return Makestepsinparts(done, n, ended);
   else return word::Makesteps(n, ended);

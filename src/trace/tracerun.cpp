@@ -10,6 +10,7 @@
 #include "trace/loopguard.h"
 #include "trace/progress.h"
 #include "trace/ruletable.h"
+#include "trace/runlength.h"
 #include "trace/runrecord.h"
 #include "trace/startword.h"
 #include "trace/statsreport.h"
@@ -45,34 +46,19 @@ bool Anyruleapplies() {
   return !ended;
 }
 
-// The largest number of characters one step can add to the word: 0 when
-// no rule's right side is longer than its left side.
-uint64_t Mostgrowth() {
-  uint64_t most = 0;
-  for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
-    const uint64_t grow = r->Rightlen > r->Leftlen ? r->Rightlen - r->Leftlen : 0;
-    if (grow > most) most = grow;
-  }
-  return most;
-}
-
-// A run of steps in one call is worth a walk of the word afterwards to
-// learn its length when it has at least this many steps and at least a
-// quarter as many as the word had characters: the walk then costs no more
-// than a few steps' worth for every step of the run, and what the steps
-// added to the word they wrote themselves.
+// Fewer steps than this that cannot reach the length limit together are
+// made one at a time.
 constexpr uint64_t Fewsteps = 16;
 
 // The steps of an unwatched run with a length limit, at most bound of
 // them; sets ended as Makesteps does, and toolong once a step has left the
-// word longer than the limit (Runinfo.Curlen then holds its length). The
-// length is known exactly only where the limit can be near: a run of steps
-// that cannot reach it together is made in one call, as in tavri, and a
-// step near it one at a time, adding what its rule adds. A step that ends
-// the run ends it, long or not.
+// word longer than the limit (Runinfo.Curlen then holds its length). A run
+// of steps that cannot reach it together is made in one call, as in tavri,
+// and a step near it one at a time. A step that ends the run ends it, long
+// or not.
 uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
   const uint64_t most = Tracesettings.Maxlength;
-  uint64_t len = Walkwordlength();
+  uint64_t len = Runlength();
   toolong = len > most;
   Runinfo.Curlen = len;
   if (toolong) return 0;
@@ -81,20 +67,9 @@ uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
   uint64_t made = 0;
   while (made < bound) {
     const uint64_t room = (most - len) / grow;  // steps that cannot pass it
-    if (room >= Fewsteps && room >= len / 4) {
-      const uint64_t want = room < bound - made ? room : bound - made;
-      made += Makestepsreported(made, want, ended);
-      if (ended) return made;
-      len = Walkwordlength();
-      Progressat(made, len);
-      continue;
-    }
-    if (word::Makesteps(1, ended) == 0) return made;
-    ++made;
-    word::Stepreport r;
-    word::Laststep(r);
-    len += uint64_t{r.Rule->Rightlen} - r.Rule->Leftlen;  // wraps back when it shrinks
-    Progressat(made, len);
+    const uint64_t want = room >= Fewsteps ? (room < bound - made ? room : bound - made) : 1;
+    made += Makestepsreported(made, want, ended);
+    len = Runlength();
     if (ended) return made;
     if (len > most) {
       toolong = true;
@@ -110,6 +85,7 @@ uint64_t Stepswithinlength(uint64_t bound, bool& ended, bool& toolong) {
 void Runwhole() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
+  if (Isprogressbuilt || t.Ismaxlength) Setrunlength(Walkwordlength());
   word::Beginsteps();
   Beginprogress();
   bool ended = false, toolong = false;
@@ -169,7 +145,7 @@ void Replayrun(uint64_t target) {
   run.Stepcnt = 0;
   run.Curlen = run.Peaklen = run.Startlen;
   for (uint64_t k = 0; k < Ruletable.Cnt; ++k) Ruletable[k].Appliedcnt = 0;
-  Beginprogress();
+  // Progress was told past target already, and is not told again.
   if (Tracesettings.Isstats) {
     while (run.Stepcnt < target && Watchstep(false)) {
     }
@@ -179,54 +155,69 @@ void Replayrun(uint64_t target) {
   }
 }
 
-// The cycle check of a run that is not traced: the guard makes the steps,
-// and may notice a loop only some steps after it began, so with a limit it
-// looks on as far as a repeat within the limit can be noticed, and then
-// puts the run where it is to stop. The statistics count the steps on a
-// run again, a step at a time, up to there.
-void Runcycled() {
+// The run's own steps under the loop guard when the statistics count
+// them: as Makesteps, a step at a time, each counted.
+uint64_t Countedsteps(uint64_t done, uint64_t n, bool& ended) {
+  Runrecord& run = Runinfo;
+  ended = false;
+  for (uint64_t made = 0; made < n; ++made) {
+    if (word::Makesteps(1, ended) == 0) return made;
+    word::Stepreport r;
+    word::Laststep(r);
+    ++Ruletable[r.Ruleid].Appliedcnt;
+    run.Curlen += uint64_t{r.Rule->Rightlen} - r.Rule->Leftlen;
+    if (run.Curlen > run.Peaklen) run.Peaklen = run.Curlen;
+    Progressat(done + made + 1, run.Curlen);
+    if (ended) return made + 1;
+  }
+  return n;
+}
+
+// A run that is not traced, under the loop guard, which makes the steps.
+// Once a loop is noticed, the statistics count the steps on a run again,
+// a step at a time, up to its first repeat.
+void Runguardedsteps() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
   Makeruletable();
   Choosehashbase();
   run.Startlen = Walkwordlength();
   run.Curlen = run.Peaklen = run.Startlen;
-  Keepstartword(run.Startlen);
+  if (t.Isstats) Keepstartword(run.Startlen);
   word::Beginsteps();
   Beginprogress();
-  const uint64_t bound = t.Islimit ? Cyclecheckbound(t.Limit) : Nolimit;
-  uint64_t made = 0, from = 0, to = 0;
-  bool ended = false;
-  const bool isloop = Runcyclecheck(bound, made, ended, from, to);
-  uint64_t target = made;
-  if (isloop && (!t.Islimit || to <= t.Limit)) {
-    run.End = Endkind::Loop;
-    run.Loopfrom = from;
-    run.Loopto = to;
-  } else if (t.Islimit && (isloop || made > t.Limit)) {
-    // The run went past the limit: a rule applied after its last step.
-    run.End = Endkind::Limit;
-    target = t.Limit;
-    Putrunat(target);
-  } else {
-    word::Stepreport r;
-    const bool isterm = word::Laststep(r) && r.Rule->Isterm;
-    run.End = isterm ? Endkind::Terminated : Endkind::Norule;
-    run.Endrule = isterm ? r.Ruleid : 0;
+  const Guardoutcome o = Runguarded(t.Islimit ? t.Limit : Nobound,
+                                    t.Ismaxlength ? t.Maxlength : Nobound,
+                                    t.Isstats ? Countedsteps : nullptr);
+  switch (o.End) {
+    case Guardend::Ended: {
+      word::Stepreport r;
+      const bool isterm = word::Laststep(r) && r.Rule->Isterm;
+      run.End = isterm ? Endkind::Terminated : Endkind::Norule;
+      run.Endrule = isterm ? r.Ruleid : 0;
+      break;
+    }
+    case Guardend::Limit: run.End = Endkind::Limit; break;
+    case Guardend::Toolong: run.End = Endkind::Toolong; break;
+    case Guardend::Loop:
+      run.End = Endkind::Loop;
+      run.Loopfrom = o.Loopfrom;
+      run.Loopto = o.Steps;
+      break;
   }
   Endloopguard();
-  run.Stepcnt = target;
-  if (t.Isstats) Replayrun(target);
+  run.Stepcnt = o.Steps;
+  run.Curlen = o.Length;
+  if (t.Isstats && o.End == Guardend::Loop) Replayrun(o.Steps);
 }
 
 void Runwatched() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
   const bool istraced = t.Istrace;
-  // A traced run checks for loops exactly, at every step, and so does one
-  // with a length limit, which the cycle check's batches cannot keep.
-  if (t.Isloops && !istraced && !t.Ismaxlength) {
-    Runcycled();
+  // A traced run checks for loops exactly, at every step.
+  if (t.Isloops && !istraced) {
+    Runguardedsteps();
     return;
   }
   Isindexed = t.Isloops || (istraced && t.Width != 0);

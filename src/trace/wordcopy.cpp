@@ -1,5 +1,6 @@
 #include "trace/wordcopy.h"
 
+#include "trace/runlength.h"
 #include "word/wordstore.h"
 
 namespace trace {
@@ -37,6 +38,7 @@ void Replaceword(const uint8_t* p, uint64_t n) {
     head = q;
   }
   word::Fstchlstelmptr = head;
+  Setrunlength(n);
 }
 
 bool Isword(const uint8_t* p, uint64_t n) {

@@ -16,7 +16,7 @@ void Copyword(driver::Growarray<uint8_t>& out, uint64_t len);
 uint64_t Walkwordlength();
 
 // Makes the n bytes at p the word: the nodes of the word go to the free-node
-// list and come back from it for the new one.
+// list and come back from it for the new one. Sets the run length (runlength.h).
 void Replaceword(const uint8_t* p, uint64_t n);
 
 // Whether the word is the n bytes at p.

@@ -2,9 +2,12 @@
 
 namespace word {
 
+uint64_t Rewritegrowth = 0;
+
 void Rewriteoccurrence(const rules::Rule* r, const Matchpos& m) {
   const uint32_t l = r->Leftlen;
   const uint32_t rl = r->Rightlen;
+  Rewritegrowth += uint64_t{rl} - l;
   const uint8_t* s = r->Rightptr;
   const uint32_t common = l < rl ? l : rl;
   Chlstref pred = m.Predptr;

@@ -10,6 +10,14 @@
 
 namespace word {
 
+// What the rewrites of Rewriteoccurrence have added to the word's length,
+// summed from process start, modulo 2^64 (a rewrite that shortens the word
+// subtracts). Rewrites of equal sides change no length, so the difference
+// of two readings is how much the steps between them lengthened the word:
+// a program that knows the length at one step knows it at every later one
+// without a walk.
+extern uint64_t Rewritegrowth;
+
 // Replaces the occurrence at m of r's left side by r's right side: matched
 // nodes are overwritten, surplus ones go to the free-node list in word
 // order, missing ones are taken from it and filled from the last character
