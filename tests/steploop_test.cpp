@@ -92,6 +92,15 @@ const Smallcase Smallcases[] = {
     // the word while the word is shorter than the rules before it; then,
     // once it is as long, the walk reads it again.
     {"xyz", {{"cccccccc", "done", true}, {"yz", "zy", false}, {"", "c", false}}},
+    // Rules with left sides longer than the word are not looked for while
+    // it is shorter: an x that moves left past the a's, and a word that
+    // grows until a long rule fits, which shrinks it back below again.
+    {std::string(30, 'a') + "x", {{std::string(40, 'a'), "!", true}, {"ax", "xa", false}}},
+    {"c",
+     {{std::string(12, 'a'), "b", false},
+      {"bb", "", false},
+      {std::string(9, 'a') + "ba", "z", true},
+      {"c", "ca", false}}},
 };
 
 // Step by step, each step against the direct scan.

@@ -42,6 +42,18 @@ uint32_t Maxleft = 0;                    // longest left side in the automaton
 // not shorter to begin with).
 uint64_t Startlen = 0;
 uint64_t Shortbeforeempty = 0;
+// The word's length is known while the walk goes on when it was counted
+// to its end, which is done for a word shorter than the longest left side
+// (the count stops there): Startlen + the walk's Globalshift. A rule whose
+// left side is longer than the word cannot occur in it, so the walk then
+// need not look for one: no rule below Fitfloor occurs, for a length from
+// Fitlo up to Fithi. Shortestupto[id] is the shortest left side of the
+// rules up to id.
+bool Islengthknown = false;
+uint32_t Automatoncnt = 0;  // rules in the automaton: those before Emptyid
+uint32_t* Shortestupto = nullptr;
+uint32_t Fitfloor = 0;
+uint64_t Fitlo = 0, Fithi = 0;
 Stepreport Last = {nullptr, 0, 0, {0, 0}};  // the last step made
 
 // Walks of more positions than this go on in Walklong, where the walk's
@@ -134,6 +146,22 @@ template <Layout L>
 }
 
 uint64_t Lastcheckpoint() { return Lastckpos; }
+
+// The lowest rule number whose left side fits in a word of len bytes
+// (None when none does), and the lengths that have the same.
+[[gnu::noinline]] void Findfitfloor(uint64_t len) {
+  // Shortestupto falls: the first id at which it is at most len.
+  const uint32_t hi = Automatoncnt;
+  uint32_t a = 0, b = hi;
+  while (a < b) {
+    const uint32_t mid = a + (b - a) / 2;
+    if (Shortestupto[mid] <= len) b = mid;
+    else a = mid + 1;
+  }
+  Fitfloor = a < hi ? a : None;
+  Fitlo = a < hi ? Shortestupto[a] : 0;
+  Fithi = a > 0 ? Shortestupto[a - 1] : ~uint64_t{0};
+}
 
 // Whether the quick loop may rewrite an occurrence of rule 0 whose rewrite
 // makes new occurrences end before dirtyend: when the segment on top, of
@@ -343,6 +371,15 @@ inline Stretch Limitwalk(const Loopfacts& f, const Walkview& v, Walkstate& w) {
   return s;
 }
 
+// With the word's length known, the lowest rule number that can occur in
+// the word: one whose left side fits. Looked at only where the walk would
+// otherwise read on past a record.
+[[gnu::noinline]] uint32_t Fitbound(const Walkstate& w) {
+  const uint64_t len = Startlen + w.Globalshift;
+  if (len < Fitlo || len >= Fithi) Findfitfloor(len);
+  return Fitfloor;
+}
+
 // The walk has read the whole word: one segment without a bound, and no
 // stairs.
 inline void Markwordread(const Loopfacts& f, Walkstate& w) {
@@ -389,7 +426,8 @@ inline Readresult Readstretch(const Loopfacts& f, const Walkview& v, Walkstate& 
     }
     // Bounds rise from the top, so one that holds here holds on. An
     // answer known at once is not kept: the rewrite would drop it.
-    const bool known = Min(id, f.Emptyid) <= s.Bound;
+    const bool known = Min(id, f.Emptyid) <= s.Bound ||
+                       (__builtin_expect(Islengthknown, 0) && Min(id, f.Emptyid) <= Fitbound(w));
     if (known && left > 0) return Readresult::Known;
     Keeprecord(v, w, id, v.Table[w.Row + Rowleftlen], at.Matchptr, at.Predptr, at.Row, start);
     if (known) return Readresult::Known;
@@ -407,6 +445,7 @@ inline bool Walktoanswer(const Loopfacts& f, const Walkview& v, Walkstate& w, ui
   for (;;) {
     Stretch s = Limitwalk(f, v, w);
     if (Min(w.Lastid, f.Emptyid) <= s.Bound) return true;
+    if (__builtin_expect(Islengthknown, 0) && Min(w.Lastid, f.Emptyid) <= Fitbound(w)) return true;
     if (w.Nextnode == 0) {
       Markwordread(f, w);
       return true;
@@ -554,12 +593,23 @@ void Beginsteploop() {
   }
   // A word that is not shorter to begin with is not counted to the end: it
   // rarely shrinks below that, and counting a large one costs a pass.
+  const uint64_t countto = Shortbeforeempty > Maxleft ? Shortbeforeempty : Maxleft;
   Startlen = 0;
-  for (Chlstref p = Fstchlstelmptr; p != 0 && Startlen < Shortbeforeempty;) {
+  for (Chlstref p = Fstchlstelmptr; p != 0 && Startlen < countto;) {
     ++Startlen;
     p = Nodebase[p].Nextptr;
   }
   if (Startlen >= Shortbeforeempty) Shortbeforeempty = 0;
+  Islengthknown = Startlen < Maxleft;
+  Automatoncnt = cnt;
+  Shortestupto = static_cast<uint32_t*>(
+      driver::Getheapmemory((uint64_t{cnt} + 1) * sizeof(uint32_t)));
+  for (uint32_t id = 0; id < cnt; ++id) {
+    const uint32_t l = Rulebyid[id]->Leftlen;
+    Shortestupto[id] = id > 0 && Shortestupto[id - 1] < l ? Shortestupto[id - 1] : l;
+  }
+  Fitlo = 1;  // found on the first look
+  Fithi = 0;
   Buildautomaton(Rulebyid, cnt);
   // The ring holds a left side and the checkpoint interval before it.
   uint64_t ringsize = Stepsearch.Ringsize;
@@ -591,6 +641,9 @@ void Endsteploop() {
   Endwalkmemory();
   driver::Freeheapmemory(Rulebyid);
   Rulebyid = nullptr;
+  driver::Freeheapmemory(Shortestupto);
+  Shortestupto = nullptr;
+  Islengthknown = false;
   Last.Rule = nullptr;
 }
 
