@@ -101,7 +101,10 @@ class Loopguard : public testutil::Wordtest {
     Start(w, rs);
     Forwardcnt = 0;
     Isforwardinorder = true;
-    const trace::Guardoutcome o = trace::Runguarded(limit, trace::Nobound, Countforward);
+    // The start word the guard's own copy, or the caller's.
+    const trace::Guardoutcome o = trace::Runguarded(
+        limit, trace::Nobound, Countforward,
+        limit % 2 ? reinterpret_cast<const uint8_t*>(w.data()) : nullptr);
     const uint64_t modelto = m.Words.size() - 1;
     EXPECT_LE(Forwardcnt, limit) << what;
     EXPECT_TRUE(Isforwardinorder) << what;
@@ -226,8 +229,8 @@ TEST_F(Loopguard, RunGuardUnderSmallLimits) {
 // for it, at most L + Mostalone - 1 steps into it. Every loop whose first
 // repeat m + L comes by a quarter of the limit is noticed by the limit.
 TEST(Guardwindows, EveryLoopByAQuarterOfTheLimitIsNoticedByTheLimit) {
-  auto noticed = [](uint64_t limit, uint64_t m, uint64_t len) {
-    trace::Guardwindow w = trace::Firstguardwindow(limit);
+  auto noticed = [](uint64_t limit, uint64_t wordlen, uint64_t m, uint64_t len) {
+    trace::Guardwindow w = trace::Firstguardwindow(limit, wordlen);
     while (w.Start < m || len + w.Mostalone - 1 > w.Length) w = trace::Nextguardwindow(w);
     return w.Start + len + w.Mostalone - 1;
   };
@@ -241,8 +244,11 @@ TEST(Guardwindows, EveryLoopByAQuarterOfTheLimitIsNoticedByTheLimit) {
     const uint64_t most = limit / 4;  // the first repeat at most here
     if (most < 1) continue;
     auto check = [&](uint64_t m, uint64_t len) {
-      EXPECT_LE(noticed(limit, m, len), limit)
-          << "limit " << limit << " from " << m << " length " << len;
+      for (uint64_t wordlen :
+           {uint64_t{0}, uint64_t{1}, uint64_t{300}, uint64_t{5000}, uint64_t{1} << 24}) {
+        EXPECT_LE(noticed(limit, wordlen, m, len), limit)
+            << "limit " << limit << " word " << wordlen << " from " << m << " length " << len;
+      }
     };
     if (most <= 150) {
       for (uint64_t len = 1; len <= most; ++len) {

@@ -11,6 +11,7 @@ namespace cases {
 namespace {
 
 bool Ishashbase = false;  // the hash base is chosen once a process
+bool Isbegun = false;     // the steps were begun on the rule list
 
 // A word store with more nodes than this is given back before the next
 // case; a smaller one is kept, its nodes reused through the free-node
@@ -20,8 +21,9 @@ constexpr uint64_t Keptnodes = uint64_t{1} << 20;
 }  // namespace
 
 void Resetcore() {
-  word::Resetwordstore();
   word::Endsteps();
+  word::Resetwordstore();
+  Isbegun = false;
 }
 
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit) {
@@ -31,8 +33,15 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
     Ishashbase = true;
   }
   trace::Replaceword(w, n);
-  word::Beginsteps();
-  const trace::Guardoutcome o = trace::Runguarded(steplimit, lengthlimit, nullptr);
+  // What the steps built for the rule list (the automaton) serves every
+  // case of the list.
+  if (Isbegun) {
+    word::Restartsteps();
+  } else {
+    word::Beginsteps();
+    Isbegun = true;
+  }
+  const trace::Guardoutcome o = trace::Runguarded(steplimit, lengthlimit, nullptr, w);
   trace::Endloopguard();
   Runoutcome out = {Runend::Ended, o.Steps, o.Loopfrom, o.Length};
   switch (o.End) {

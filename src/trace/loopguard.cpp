@@ -27,10 +27,10 @@ uint64_t Slotof(uint64_t h, unsigned bits) { return (h * 0x9e3779b97f4a7c15u) >>
 
 driver::Growarray<uint8_t> Probe;  // a word copied out to compare with
 
-// Makes the n bytes at p the word and starts the search on it.
+// Makes the n bytes at p the word and starts the search on it again.
 void Putword(const uint8_t* p, uint64_t n) {
   Replaceword(p, n);
-  word::Beginsteps();
+  word::Restartsteps();
 }
 
 // Makes n steps, which the run is known to have.
@@ -84,7 +84,7 @@ void Addstep() {
 bool Sameasstep(uint64_t earlier) {
   Copyword(Probe, Indexedlength());
   Putstartword();
-  word::Beginsteps();
+  word::Restartsteps();
   Stepon(earlier);
   if (Isword(Probe.Ptr, Probe.Cnt)) return true;
   Putword(Probe.Ptr, Probe.Cnt);
@@ -105,8 +105,11 @@ constexpr uint64_t Keptbytes = uint64_t{32} << 20;
 constexpr uint64_t Leastkept = 4;
 constexpr uint64_t Maxkept = 32;
 
-driver::Growarray<Keptword> Kept;       // by step, the first the start word
-uint64_t Keptgap = 0;                   // steps from one kept word to the next
+driver::Growarray<Keptword> Kept;  // by step, the first the start word
+uint64_t Keptgap = 0;              // steps from one kept word to the next
+// The start word, Kept[0]: its bytes there, or the caller's, which stay.
+const uint8_t* Startptr = nullptr;
+uint64_t Startcnt = 0;
 driver::Growarray<uint8_t> Windowword;  // the word at the window's start
 uint64_t Windowstep = 0;
 
@@ -144,31 +147,36 @@ bool Iskeepdue(uint64_t step, uint64_t len) {
 
 // ---- The run guard: finding the first repeat ----
 
-// The kept words at or before step last, with the window's: by step.
+// A word kept somewhere: the word after step Step is the Cnt bytes at Ptr.
 struct Place {
   uint64_t Step;
-  const driver::Growarray<uint8_t>* Bytes;
+  const uint8_t* Ptr;
+  uint64_t Cnt;
 };
 
+Place Placeof(const Keptword& k) { return {k.Step, k.Bytes.Ptr, k.Bytes.Cnt}; }
+
+// The kept words at or before step last, with the window's: by step.
 void Placesupto(uint64_t last, driver::Growarray<Place>& out) {
   out.Cnt = 0;
   bool iswindow = Windowstep > last;  // placed, or not to be
   for (uint64_t i = 0; i < Kept.Cnt && Kept[i].Step <= last; ++i) {
     if (!iswindow && Kept[i].Step >= Windowstep) {
-      out.Push({Windowstep, &Windowword});
+      out.Push({Windowstep, Windowword.Ptr, Windowword.Cnt});
       iswindow = true;
     }
-    if (Kept[i].Step != Windowstep) out.Push({Kept[i].Step, &Kept[i].Bytes});
+    if (Kept[i].Step == Windowstep) continue;
+    out.Push(i == 0 ? Place{0, Startptr, Startcnt} : Placeof(Kept[i]));
   }
-  if (!iswindow) out.Push({Windowstep, &Windowword});
+  if (!iswindow) out.Push({Windowstep, Windowword.Ptr, Windowword.Cnt});
 }
 
 // Whether the word after step p.Step comes again d steps later: whether
 // that step is in the loop.
 bool Isinloop(const Place& p, uint64_t d) {
-  Putword(p.Bytes->Ptr, p.Bytes->Cnt);
+  Putword(p.Ptr, p.Cnt);
   Stepon(d);
-  return Isword(p.Bytes->Ptr, p.Bytes->Cnt);
+  return Isword(p.Ptr, p.Cnt);
 }
 
 // The word after the first step in the loop, given that the word after
@@ -185,7 +193,7 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
   driver::Growarray<Keptword> finer;
   uint64_t result = 0;
   if (Isinloop(places[0], d)) {  // the start word: the word is back at it
-    Copyword(Probe, places[0].Bytes->Cnt);
+    Copyword(Probe, places[0].Cnt);
     places.Release();
     return 0;
   }
@@ -204,7 +212,7 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
       // The hashes d steps later, then the first step whose word has one
       // and comes again d steps later.
       driver::Growarray<uint64_t> later;
-      Putword(start.Bytes->Ptr, start.Bytes->Cnt);
+      Putword(start.Ptr, start.Cnt);
       Stepon(d);
       Buildwordindex();
       later.Push(Masked(Indexedhash()));
@@ -212,7 +220,7 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
         Stepindexed();
         later.Push(Masked(Indexedhash()));
       }
-      Putword(start.Bytes->Ptr, start.Bytes->Cnt);
+      Putword(start.Ptr, start.Cnt);
       Buildwordindex();
       for (uint64_t i = 1;; ++i) {
         Stepindexed();
@@ -232,10 +240,10 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
     }
     // Shorter stretches, from words kept on a run over this one: sixteen,
     // or as many as the kept words' room holds of a long word.
-    Putword(start.Bytes->Ptr, start.Bytes->Cnt);  // before start's bytes go
+    Putword(start.Ptr, start.Cnt);  // before start's bytes go
     for (uint64_t i = 0; i < finer.Cnt; ++i) finer[i].Bytes.Release();
     finer.Cnt = 0;
-    uint64_t parts = Keepablecnt(start.Bytes->Cnt);
+    uint64_t parts = Keepablecnt(start.Cnt);
     if (parts > 16) parts = 16;
     const uint64_t gap = (span + parts - 1) / parts;
     Keptword first{start.Step, driver::Growarray<uint8_t>()};
@@ -248,7 +256,7 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
       finer.Push(k);
     }
     places.Cnt = 0;
-    for (uint64_t i = 0; i < finer.Cnt; ++i) places.Push({finer[i].Step, &finer[i].Bytes});
+    for (uint64_t i = 0; i < finer.Cnt; ++i) places.Push(Placeof(finer[i]));
     lo = 0;  // known not in the loop
     hi = places.Cnt;
   }
@@ -303,6 +311,9 @@ constexpr double Alonecost = 25;
 constexpr double Hashedalonecost = 40;
 constexpr double Batchcost = 20;
 constexpr double Hashperbyte = 1.5;
+// The share of compares above which a window's first words are hashed as
+// they are made, not first run for their lengths.
+constexpr double Hashnowshare = 0.5;
 
 driver::Growarray<uint64_t> Alonelen;   // the window's first words' lengths, by offset
 driver::Growarray<uint64_t> Alonehash;  // and their hashes, once made
@@ -322,9 +333,9 @@ void Beginalone(uint64_t k) {
   Alonebits = 1;
   while ((uint64_t{1} << Alonebits) < 2 * k) ++Alonebits;
   Cleartable(Lentable);
-  Lentable.Cnt = uint64_t{1} << Alonebits;
-  Hashtable.Release();
   Alonelen.Cnt = 0;
+  Alonelen.Reserve(k);  // kept from window to window, grown to the largest
+  Alonehash.Reserve(k);
   Alonehash.Cnt = 0;
   Alonemin = ~uint64_t{0};
   Alonemax = 0;
@@ -378,15 +389,21 @@ void Hashalone(uint64_t cnt) {
 }
 
 // Steps made one at a time at the start of a window of w steps on a word
-// of n bytes, as many as make their cost and that of the compares after
-// them about equal; match is the share of compares that find a length of
-// the first words, and so hash the word.
+// of n bytes: as many as make their cost and that of the compares after
+// them about equal, at most most; or the whole window when that costs
+// less, as on a word long beside the window. match is the share of
+// compares that find a length of the first words, and so hash the word;
+// over half, the first words are hashed as they are made.
 uint64_t Alonecount(uint64_t n, uint64_t w, uint64_t most, double match) {
-  const double alone = match > 0 ? Hashedalonecost : Alonecost;
-  const double k = std::sqrt(static_cast<double>(w) *
-                             (Batchcost + match * Hashperbyte * static_cast<double>(n)) / alone);
-  if (!(k >= 1) || most <= 1) return 1;
-  return k >= static_cast<double>(most) ? most : static_cast<uint64_t>(k);
+  const double alone = match > Hashnowshare ? Hashedalonecost : Alonecost;
+  const double compare = Batchcost + match * Hashperbyte * static_cast<double>(n);
+  const double best = std::sqrt(static_cast<double>(w) * compare / alone);
+  uint64_t k = !(best >= 1) || most <= 1           ? 1
+               : best >= static_cast<double>(most) ? most
+                                                   : static_cast<uint64_t>(best);
+  const double mixed = static_cast<double>(k) * alone + static_cast<double>(w / k) * compare;
+  if (w <= Alonecap && static_cast<double>(w) * alone <= mixed) k = w;
+  return k;
 }
 
 // ---- The run guard ----
@@ -490,8 +507,15 @@ bool Runwindow(Guardedrun& g, const Guardwindow& win, double& match, bool& isalo
 
   // The first words. Their lengths are noted; once one comes again, they
   // are hashed from the window's start, and from then on the word after
-  // each step with the index repaired.
+  // each step with the index repaired. Where most compares of the window
+  // before found a length of its first words, they are hashed at once.
   isalone = true;
+  if (match > Hashnowshare) {
+    Cleartable(Hashtable);
+    Buildwordindex();
+    Addalonehash(Masked(Indexedhash()));
+    Isalonehashed = true;
+  }
   for (uint64_t i = 1; i < k; ++i) {
     if (!Forward(g, 1, out)) return false;
     len = Runlength();
@@ -574,17 +598,23 @@ bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to) {
   return false;
 }
 
-Guardwindow Firstguardwindow(uint64_t steplimit) {
-  // With the first window at most a quarter of the limit, a loop whose
-  // first repeat comes by a quarter of the limit is noticed by the limit:
-  // a loop entered at step m and L steps long is noticed in the first
-  // window that starts at m or later and is at least 8/7 L long, at most
-  // L + an eighth of that window into it, by step 2.25 m + L + 1.25 times
-  // the first window's length or 3.6 L, whichever is later.
-  uint64_t w = steplimit / 4;
-  if (w > Firstwindowcap) w = Firstwindowcap;
+Guardwindow Firstguardwindow(uint64_t steplimit, uint64_t wordlen) {
+  // A run on a word of n bytes makes its first 8 n steps before the first
+  // window, and the first window is at least n steps long: what a window
+  // costs beyond its steps (a copy of the word, a hash or an index of it)
+  // is then paid by as many steps as there are bytes, or more, and a short
+  // run on a long word pays none of it. With a step limit, the first
+  // window starts by a tenth of it and is at most a quarter of it long;
+  // then a loop whose first repeat comes by a quarter of the limit is
+  // noticed by the limit: a loop entered at step m and L steps long is
+  // noticed in the first window that starts at m or later and is at least
+  // 8/7 L long, at most L + an eighth of that window into it.
+  uint64_t start = wordlen < Nobound / 8 ? 8 * wordlen : Nobound;
+  if (start > steplimit / 10) start = steplimit / 10;
+  uint64_t w = wordlen > Firstwindowcap ? wordlen : Firstwindowcap;
+  if (w > steplimit / 4) w = steplimit / 4;
   if (w == 0) w = 1;
-  return {0, w, w / 8 > 0 ? w / 8 : 1};
+  return {start, w, w / 8 > 0 ? w / 8 : 1};
 }
 
 Guardwindow Nextguardwindow(const Guardwindow& w) {
@@ -595,17 +625,27 @@ Guardwindow Nextguardwindow(const Guardwindow& w) {
   return {start, length, most > 0 ? most : 1};
 }
 
-Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward) {
+Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward,
+                        const uint8_t* startword) {
   Endloopguard();
   Guardedrun g = {
       steplimit, lengthlimit, forward != nullptr ? forward : Makestepsreported, Mostgrowth(), 0, 0,
       0};
-  Setrunlength(Walkwordlength());
-  Guardoutcome out = {Guardend::Ended, 0, 0, Runlength()};
-  if (Runlength() > lengthlimit) return Stopped(g, Guardend::Toolong);
+  Kept.Push({0, driver::Growarray<uint8_t>()});
+  const uint64_t len = startword == nullptr ? Copywholeword(Kept[0].Bytes) : Walkwordlength();
+  Setrunlength(len);
+  Guardoutcome out = {Guardend::Ended, 0, 0, len};
+  if (len > lengthlimit) return Stopped(g, Guardend::Toolong);
   Keptgap = Firstwindowcap;
-  Keepword(0, Runlength());
-  Guardwindow win = Firstguardwindow(steplimit);
+  Startptr = startword != nullptr ? startword : Kept[0].Bytes.Ptr;
+  Startcnt = len;
+  Guardwindow win = Firstguardwindow(steplimit, len);
+  // The steps before the first window, as a plain run makes them.
+  while (g.Step < win.Start) {
+    uint64_t n = win.Start - g.Step;
+    const uint64_t room = Lengthroom(g, Runlength());
+    if (!Forward(g, n < room ? n : room, out)) return out;
+  }
   double match = 1;
   bool isalone = false;
   while (Runwindow(g, win, match, isalone, out)) win = Nextguardwindow(win);
@@ -626,6 +666,8 @@ void Endloopguard() {
   Kept.Release();
   Windowword.Release();
   Windowstep = 0;
+  Startptr = nullptr;
+  Startcnt = 0;
   Alonelen.Release();
   Alonehash.Release();
   Lentable.Release();

@@ -13,8 +13,11 @@
 //   the step limit, and keeps a bounded amount besides a few copies of the
 //   word. The run is cut into windows, each twice as long as the one
 //   before. A window keeps its first k words (k steps made one at a time,
-//   k at most an eighth of the window) and then compares the word after
-//   every k-th step with them. The word's length is known at every step
+//   k at most an eighth of the window, or all of it where that is cheaper,
+//   as on a long word) and then compares the word after every k-th step
+//   with them. The first window starts only after 8 steps for every byte
+//   of the start word (a tenth of the step limit at most), so that a short
+//   run on a long word pays nothing. The word's length is known at every step
 //   without a walk (runlength.h), so a word is hashed only when its length
 //   is one of those k words', and those are hashed only once that happens
 //   in the window, on a run made again from a copy of the window's first
@@ -75,21 +78,26 @@ struct Guardoutcome {
 // (or it is so at the start) while a rule still applies, or a word repeats.
 // The word is then that after the last step counted in the outcome. A step
 // that ends the run ends it, whatever its length.
+// startword is the word as it stands, which stays until Endloopguard, or
+// null: the guard copies it.
 // REQUIRES: Choosehashbase was called; Beginsteps was, for the word.
-Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward);
+Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward,
+                        const uint8_t* startword);
 
 // Gives back what the guard keeps.
 void Endloopguard();
 
 // One window of the run guard: it starts after step Start, is Length steps
-// long and keeps at most Mostalone of its first words. The first depends on
-// the step limit; each next one starts where the one before ends.
+// long and keeps at most Mostalone of its first words, or all of its words
+// where that costs less (which notices a loop no later). The first depends
+// on the step limit and the start word's length; each next one starts
+// where the one before ends.
 struct Guardwindow {
   uint64_t Start;
   uint64_t Length;
   uint64_t Mostalone;
 };
-Guardwindow Firstguardwindow(uint64_t steplimit);
+Guardwindow Firstguardwindow(uint64_t steplimit, uint64_t wordlen);
 Guardwindow Nextguardwindow(const Guardwindow& w);
 
 }  // namespace trace

@@ -140,7 +140,7 @@ bool Watchstep(bool istraced) {
 void Replayrun(uint64_t target) {
   Runrecord& run = Runinfo;
   Putstartword();
-  word::Beginsteps();
+  word::Restartsteps();
   Isindexed = false;
   run.Stepcnt = 0;
   run.Curlen = run.Peaklen = run.Startlen;
@@ -179,16 +179,23 @@ uint64_t Countedsteps(uint64_t done, uint64_t n, bool& ended) {
 void Runguardedsteps() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
-  Makeruletable();
   Choosehashbase();
-  run.Startlen = Walkwordlength();
-  run.Curlen = run.Peaklen = run.Startlen;
-  if (t.Isstats) Keepstartword(run.Startlen);
+  if (t.Isstats) {
+    Makeruletable();
+    run.Startlen = Walkwordlength();
+    run.Curlen = run.Peaklen = run.Startlen;
+    Keepstartword(run.Startlen);
+  }
   word::Beginsteps();
   Beginprogress();
+  // The start word stays where the guard can read it: in the argument, or
+  // in the copy the statistics keep.
+  const uint8_t* start = t.Isword    ? reinterpret_cast<const uint8_t*>(t.Word.Ptr)
+                         : t.Isstats ? Keptstartword().Ptr
+                                     : nullptr;
   const Guardoutcome o = Runguarded(t.Islimit ? t.Limit : Nobound,
                                     t.Ismaxlength ? t.Maxlength : Nobound,
-                                    t.Isstats ? Countedsteps : nullptr);
+                                    t.Isstats ? Countedsteps : nullptr, start);
   switch (o.End) {
     case Guardend::Ended: {
       word::Stepreport r;

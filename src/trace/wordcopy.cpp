@@ -15,6 +15,22 @@ void Copyword(driver::Growarray<uint8_t>& out, uint64_t len) {
   out.Cnt = len;
 }
 
+uint64_t Copywholeword(driver::Growarray<uint8_t>& out) {
+  out.Cnt = 0;
+  for (word::Chlstref p = word::Fstchlstelmptr; p != 0;) {
+    if (out.Cnt == out.Cap) out.Reserve(out.Cap < 4096 ? 4096 : 2 * out.Cap);
+    // Up to the room there is, without a check of it at every node.
+    uint8_t* q = out.Ptr + out.Cnt;
+    uint8_t* const end = out.Ptr + out.Cap;
+    while (p != 0 && q != end) {
+      *q++ = word::Nodebase[p].Ch;
+      p = word::Nodebase[p].Nextptr;
+    }
+    out.Cnt = static_cast<uint64_t>(q - out.Ptr);
+  }
+  return out.Cnt;
+}
+
 uint64_t Walkwordlength() {
   uint64_t n = 0;
   for (word::Chlstref p = word::Fstchlstelmptr; p != 0; p = word::Nodebase[p].Nextptr) ++n;

@@ -12,6 +12,10 @@ namespace trace {
 // Copies the word, of len bytes, into out (its old contents go).
 void Copyword(driver::Growarray<uint8_t>& out, uint64_t len);
 
+// Copies the word into out, its length not known before: one walk.
+// Returns the length.
+uint64_t Copywholeword(driver::Growarray<uint8_t>& out);
+
 // The word's length, by walking it.
 uint64_t Walkwordlength();
 

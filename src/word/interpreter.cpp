@@ -94,6 +94,19 @@ void Beginsteps() {
   }
 }
 
+void Restartsteps() {
+  Requires(Isbegun);
+  // The direct scan builds nothing for the rules, and chooses again for
+  // the new word; the step loop keeps its automaton.
+  if (Isscanning) {
+    Endsteps();
+    Beginsteps();
+    return;
+  }
+  Islastscan = false;
+  Restartsteploop();
+}
+
 uint64_t Makesteps(uint64_t maxsteps, bool& ended) {
   Requires(Isbegun);
   ended = false;

@@ -17,6 +17,11 @@ void Interpret();
 // prepares the search for the final rule list and the current word.
 void Beginsteps();
 
+// Starts the steps again on a word put in place of the one they were made
+// on, as Beginsteps does, keeping what it built for the rule list (the
+// automaton). REQUIRES: Beginsteps was called for the final rule list.
+void Restartsteps();
+
 // Makes at most maxsteps steps, going on from where the last call stopped;
 // returns the steps made. Sets ended once no rule applies or a terminating
 // rule has applied; nothing is to be called after that. Asked for no step,

@@ -42,6 +42,7 @@ uint32_t Maxleft = 0;                    // longest left side in the automaton
 // not shorter to begin with).
 uint64_t Startlen = 0;
 uint64_t Shortbeforeempty = 0;
+uint64_t Shortbeforeemptyrules = 0;  // the same before the word is looked at
 // The word's length is known while the walk goes on when it was counted
 // to its end, which is done for a word shorter than the longest left side
 // (the count stops there): Startlen + the walk's Globalshift. A rule whose
@@ -146,6 +147,23 @@ template <Layout L>
 }
 
 uint64_t Lastcheckpoint() { return Lastckpos; }
+
+// The word's length at the start of the walk, as far as it is counted: a
+// word that is not shorter than the sides that make it worth knowing is
+// not counted to the end, as it rarely shrinks below them and counting a
+// large one costs a pass.
+void Countstartlength() {
+  const uint64_t countto = Shortbeforeempty > Maxleft ? Shortbeforeempty : Maxleft;
+  Startlen = 0;
+  for (Chlstref p = Fstchlstelmptr; p != 0 && Startlen < countto;) {
+    ++Startlen;
+    p = Nodebase[p].Nextptr;
+  }
+  if (Startlen >= Shortbeforeempty) Shortbeforeempty = 0;
+  Islengthknown = Startlen < Maxleft;
+  Fitlo = 1;  // found on the first look
+  Fithi = 0;
+}
 
 // The lowest rule number whose left side fits in a word of len bytes
 // (None when none does), and the lengths that have the same.
@@ -591,16 +609,8 @@ void Beginsteploop() {
       if (Rulebyid[id]->Leftlen < Shortbeforeempty) Shortbeforeempty = Rulebyid[id]->Leftlen;
     }
   }
-  // A word that is not shorter to begin with is not counted to the end: it
-  // rarely shrinks below that, and counting a large one costs a pass.
-  const uint64_t countto = Shortbeforeempty > Maxleft ? Shortbeforeempty : Maxleft;
-  Startlen = 0;
-  for (Chlstref p = Fstchlstelmptr; p != 0 && Startlen < countto;) {
-    ++Startlen;
-    p = Nodebase[p].Nextptr;
-  }
-  if (Startlen >= Shortbeforeempty) Shortbeforeempty = 0;
-  Islengthknown = Startlen < Maxleft;
+  Shortbeforeemptyrules = Shortbeforeempty;
+  Countstartlength();
   Automatoncnt = cnt;
   Shortestupto = static_cast<uint32_t*>(
       driver::Getheapmemory((uint64_t{cnt} + 1) * sizeof(uint32_t)));
@@ -608,13 +618,20 @@ void Beginsteploop() {
     const uint32_t l = Rulebyid[id]->Leftlen;
     Shortestupto[id] = id > 0 && Shortestupto[id - 1] < l ? Shortestupto[id - 1] : l;
   }
-  Fitlo = 1;  // found on the first look
-  Fithi = 0;
   Buildautomaton(Rulebyid, cnt);
   // The ring holds a left side and the checkpoint interval before it.
   uint64_t ringsize = Stepsearch.Ringsize;
   while (ringsize < 2 * uint64_t{Maxleft} + 4) ringsize *= 2;
   Beginwalkmemory(Rulebyid, cnt, ringsize);
+  Restartwalk();
+  Last.Rule = nullptr;
+}
+
+void Restartsteploop() {
+  Requires(Rulebyid != nullptr);
+  Shortbeforeempty = Shortbeforeemptyrules;
+  Countstartlength();
+  for (uint64_t i = 0; i <= Ringmask; ++i) Ring[i].Pos = Nopos;
   Restartwalk();
   Last.Rule = nullptr;
 }

@@ -14,6 +14,11 @@ namespace word {
 // Prepares the loop for the final rule list and the current word.
 void Beginsteploop();
 
+// Starts the loop again on a word put in place of the one it was on,
+// keeping the automaton and the memory Beginsteploop made for the rules.
+// REQUIRES: Beginsteploop was called for the final rule list.
+void Restartsteploop();
+
 // Makes at most maxsteps steps, going on from where the last call stopped:
 // in each, the first rule of the list whose left side occurs in the word
 // replaces its leftmost occurrence. Returns the steps made; sets ended once
