@@ -191,7 +191,9 @@ def main():
         # tavri-test against tavri (or a plain run with the limit)
         plain = ([prog["tavri"], "-i", "input", "-r", "rules", "-o", "out.plain"] if not limit
                  else [prog["tavri-trace"]] + lim + io)
-        test = [prog["tavri-test"], "-l", str(limit or max(steps, 1)), "--max-length",
+        # A run that ends is given tavri-test's default limit, or its steps
+        # where it needs more; one that does not, the limit it stops at.
+        test = [prog["tavri-test"], "-l", str(limit or max(steps, 10000000)), "--max-length",
                 str(1 << 40), "-c", "cases", "rules"]
         a = measure(plain, d, args.runs, stopped)
         b = measure(test, d, args.runs)

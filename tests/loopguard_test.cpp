@@ -104,7 +104,7 @@ class Loopguard : public testutil::Wordtest {
     // The start word the guard's own copy, or the caller's.
     const trace::Guardoutcome o = trace::Runguarded(
         limit, trace::Nobound, Countforward,
-        limit % 2 ? reinterpret_cast<const uint8_t*>(w.data()) : nullptr);
+        limit % 2 ? reinterpret_cast<const uint8_t*>(w.data()) : nullptr, w.size());
     const uint64_t modelto = m.Words.size() - 1;
     EXPECT_LE(Forwardcnt, limit) << what;
     EXPECT_TRUE(Isforwardinorder) << what;

@@ -41,7 +41,7 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
     word::Beginsteps();
     Isbegun = true;
   }
-  const trace::Guardoutcome o = trace::Runguarded(steplimit, lengthlimit, nullptr, w);
+  const trace::Guardoutcome o = trace::Runguarded(steplimit, lengthlimit, nullptr, w, n);
   trace::Endloopguard();
   Runoutcome out = {Runend::Ended, o.Steps, o.Loopfrom, o.Length};
   switch (o.End) {
@@ -54,5 +54,15 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
 }
 
 void Copyfinalword(driver::Growarray<uint8_t>& out, uint64_t len) { trace::Copyword(out, len); }
+
+bool Isfinalword(const uint8_t* e, uint64_t n, uint64_t& diff) {
+  diff = 0;
+  word::Chlstref p = word::Fstchlstelmptr;
+  while (p != 0 && diff < n && word::Nodebase[p].Ch == e[diff]) {
+    p = word::Nodebase[p].Nextptr;
+    ++diff;
+  }
+  return p == 0 && diff == n;
+}
 
 }  // namespace cases

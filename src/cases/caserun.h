@@ -37,6 +37,11 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
 // Copies the word left by Runcase, of len bytes, into out.
 void Copyfinalword(driver::Growarray<uint8_t>& out, uint64_t len);
 
+// Whether the word left by Runcase is the n bytes at e; diff is then n,
+// otherwise the first position where they differ (or where the shorter
+// ends).
+bool Isfinalword(const uint8_t* e, uint64_t n, uint64_t& diff);
+
 }  // namespace cases
 
 #endif  // TAVRI_CASES_CASERUN_H_

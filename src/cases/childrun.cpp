@@ -37,8 +37,8 @@ void Writeline(const std::string& s) { Writeall(s.data(), s.size()); }
 // first error's line when it cannot be used.
 bool Loadrules(const char* name, std::string& why) {
   driver::Settings.Rulefilename = {name, std::strlen(name)};
-  rules::Loadruletext(true);  // a file that cannot be read ends the process
-  lint::Checkloadedtext();
+  rules::Loadruletext(true);     // a file that cannot be read ends the process
+  lint::Checkloadedtext(false);  // the errors alone: whether tavri takes the rules
   for (const lint::Diagnostic& d : lint::Diaglist) {
     if (d.Level != lint::Severity::Error) continue;
     const rules::Textplace p = lint::Placeof(d.Ofs);
@@ -81,10 +81,11 @@ void Runchild(const Job& job, size_t first, int fd) {
       const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
       const uint64_t elen = c.Expected.size();
       if (kind == Outcomekind::Ended) {
-        Copyfinalword(got, o.Length);
-        while (diff < elen && diff < got.Cnt && e[diff] == got[diff]) ++diff;
-        ispass = diff == elen && diff == got.Cnt;
-        if (!ispass) gottext = Windowtext(got.Ptr, got.Cnt, diff, true);
+        ispass = Isfinalword(e, elen, diff);
+        if (!ispass) {
+          Copyfinalword(got, o.Length);
+          gottext = Windowtext(got.Ptr, got.Cnt, diff, true);
+        }
       }
       if (!ispass) exptext = Windowtext(e, elen, diff, kind == Outcomekind::Ended);
     } else {

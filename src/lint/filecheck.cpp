@@ -29,7 +29,7 @@ struct Listscope {
 
 void Throwrunfailed() { throw Runfailed{}; }
 
-void Checkloadedtext() {
+void Checkloadedtext(bool iswarnings) {
   Cleardiagnostics();
   Forgetlines();
   {
@@ -37,13 +37,13 @@ void Checkloadedtext() {
     if (Parsewatched()) {
       if (driver::Settings.Issort) rules::Sortrules();
       rules::Releasesentinels();
-      Checkfinallist();
+      Checkfinallist(iswarnings);
     } else {
       const rules::Parsestop& stop = Parsed.Stop;
       Adddiagnostic(stop.Position - 1, Severity::Error, Syntaxerrortext(stop));
     }
   }
-  Checktextwarnings();
+  if (iswarnings) Checktextwarnings();
   Sortdiagnostics();
 }
 
@@ -77,7 +77,9 @@ bool Checkfile(const char* name, size_t len, void (*check)()) {
 
 }  // namespace
 
-bool Checkrulefile(const char* name, size_t len) { return Checkfile(name, len, Checkloadedtext); }
+bool Checkrulefile(const char* name, size_t len) {
+  return Checkfile(name, len, [] { Checkloadedtext(); });
+}
 
 bool Checkcasesfile(const char* name, size_t len) { return Checkfile(name, len, Checkloadedcases); }
 

@@ -16,8 +16,9 @@ struct Runfailed {};
 [[noreturn]] void Throwrunfailed();
 
 // Checks the loaded text (rules::Ruletext) and leaves its diagnostics in
-// Diaglist, in the order of the text. The rule list is given back.
-void Checkloadedtext();
+// Diaglist, in the order of the text. The rule list is given back. Without
+// iswarnings, only the errors: whether tavri would take the rules.
+void Checkloadedtext(bool iswarnings = true);
 
 // Loads the file (name of len bytes; "" and "-" stand for standard input,
 // also a pipe) and checks it. Returns false when it cannot be read: the

@@ -122,7 +122,7 @@ void Checkendlessrun(const std::vector<const rules::Rule*>& order) {
 
 }  // namespace
 
-void Checkfinallist() {
+void Checkfinallist(bool iswarnings) {
   std::vector<const rules::Rule*> order;
   uint64_t firstofs = UINT64_MAX;
   for (const rules::Rule* r = rules::Fstruleptr; r != nullptr; r = r->Nextptr) {
@@ -134,6 +134,7 @@ void Checkfinallist() {
     Checklowestrule(order);
     Checkpriorities(order, firstofs);
   }
+  if (!iswarnings) return;
   Checkdeadrules(order);
   Checkendlessrun(order);
 }

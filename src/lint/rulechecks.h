@@ -9,8 +9,9 @@
 namespace lint {
 
 // Checks rules::Fstruleptr, the final list of rules::Ruletext. The two
-// checks of tavri run only when driver::Settings.Ischeck is set.
-void Checkfinallist();
+// checks of tavri run only when driver::Settings.Ischeck is set; the
+// warnings only when iswarnings is.
+void Checkfinallist(bool iswarnings = true);
 
 }  // namespace lint
 

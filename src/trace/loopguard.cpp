@@ -110,7 +110,8 @@ uint64_t Keptgap = 0;              // steps from one kept word to the next
 // The start word, Kept[0]: its bytes there, or the caller's, which stay.
 const uint8_t* Startptr = nullptr;
 uint64_t Startcnt = 0;
-driver::Growarray<uint8_t> Windowword;  // the word at the window's start
+driver::Growarray<uint8_t> Windowword;  // the word at the window's start, when
+bool Iswindowcopied = false;            // copied: otherwise made again when needed
 uint64_t Windowstep = 0;
 
 // How many words of len bytes may be kept at once.
@@ -139,10 +140,10 @@ void Keepword(uint64_t step, uint64_t len) {
 }
 
 // Whether a word of len bytes after step is to be kept: at least the gap
-// after the last one, and as many steps as the copy reads bytes.
+// after the last one, and four times as many steps as the copy reads bytes.
 bool Iskeepdue(uint64_t step, uint64_t len) {
   const uint64_t last = Kept[Kept.Cnt - 1].Step;
-  return step >= last + Keptgap && step >= last + len;
+  return step >= last + Keptgap && step - last >= 4 * len;
 }
 
 // ---- The run guard: finding the first repeat ----
@@ -159,7 +160,7 @@ Place Placeof(const Keptword& k) { return {k.Step, k.Bytes.Ptr, k.Bytes.Cnt}; }
 // The kept words at or before step last, with the window's: by step.
 void Placesupto(uint64_t last, driver::Growarray<Place>& out) {
   out.Cnt = 0;
-  bool iswindow = Windowstep > last;  // placed, or not to be
+  bool iswindow = Windowstep > last || !Iswindowcopied;  // placed, or not to be
   for (uint64_t i = 0; i < Kept.Cnt && Kept[i].Step <= last; ++i) {
     if (!iswindow && Kept[i].Step >= Windowstep) {
       out.Push({Windowstep, Windowword.Ptr, Windowword.Cnt});
@@ -177,6 +178,20 @@ bool Isinloop(const Place& p, uint64_t d) {
   Putword(p.Ptr, p.Cnt);
   Stepon(d);
   return Isword(p.Ptr, p.Cnt);
+}
+
+// Puts the run at the window's start: its copy, or the nearest word kept
+// before it and the steps from there.
+void Putwindowword() {
+  if (Iswindowcopied) {
+    Putword(Windowword.Ptr, Windowword.Cnt);
+    return;
+  }
+  uint64_t i = Kept.Cnt - 1;
+  while (Kept[i].Step > Windowstep) --i;  // the start word is at step 0
+  const Place p = i == 0 ? Place{0, Startptr, Startcnt} : Placeof(Kept[i]);
+  Putword(p.Ptr, p.Cnt);
+  Stepon(Windowstep - p.Step);
 }
 
 // The word after the first step in the loop, given that the word after
@@ -311,9 +326,6 @@ constexpr double Alonecost = 25;
 constexpr double Hashedalonecost = 40;
 constexpr double Batchcost = 20;
 constexpr double Hashperbyte = 1.5;
-// The share of compares above which a window's first words are hashed as
-// they are made, not first run for their lengths.
-constexpr double Hashnowshare = 0.5;
 
 driver::Growarray<uint64_t> Alonelen;   // the window's first words' lengths, by offset
 driver::Growarray<uint64_t> Alonehash;  // and their hashes, once made
@@ -376,7 +388,7 @@ void Addalonehash(uint64_t h) {
 // Hashes the window's first cnt words on a run from its first word; the
 // word is then the last of them, with the index built.
 void Hashalone(uint64_t cnt) {
-  Putword(Windowword.Ptr, Windowword.Cnt);
+  Putwindowword();
   Buildwordindex();
   Cleartable(Hashtable);
   Alonehash.Cnt = 0;
@@ -393,9 +405,9 @@ void Hashalone(uint64_t cnt) {
 // them about equal, at most most; or the whole window when that costs
 // less, as on a word long beside the window. match is the share of
 // compares that find a length of the first words, and so hash the word;
-// over half, the first words are hashed as they are made.
-uint64_t Alonecount(uint64_t n, uint64_t w, uint64_t most, double match) {
-  const double alone = match > Hashnowshare ? Hashedalonecost : Alonecost;
+// ishashed says the first words are hashed as they are made.
+uint64_t Alonecount(uint64_t n, uint64_t w, uint64_t most, double match, bool ishashed) {
+  const double alone = ishashed ? Hashedalonecost : Alonecost;
   const double compare = Batchcost + match * Hashperbyte * static_cast<double>(n);
   const double best = std::sqrt(static_cast<double>(w) * compare / alone);
   uint64_t k = !(best >= 1) || most <= 1           ? 1
@@ -471,7 +483,7 @@ bool Isrepeat(Guardedrun& g, uint64_t h, uint64_t len, bool isindexed) {
     const uint64_t off = Hashtable[i] - 1;
     if (Alonehash[off] != h || Alonelen[off] != len) continue;
     Copyword(Probe, len);
-    Putword(Windowword.Ptr, Windowword.Cnt);
+    Putwindowword();
     Stepon(off);
     if (Isword(Probe.Ptr, Probe.Cnt)) {
       g.A = Windowstep + off;
@@ -487,30 +499,37 @@ bool Isrepeat(Guardedrun& g, uint64_t h, uint64_t len, bool isindexed) {
 // The steps of one window, its first words one at a time. Returns false
 // once the run stopped (out set) or a repeat was noticed (B set; isalone
 // then says it was among the first words).
-bool Runwindow(Guardedrun& g, const Guardwindow& win, double& match, bool& isalone,
+bool Runwindow(Guardedrun& g, const Guardwindow& win, double& match, bool& ishashnow, bool& isalone,
                Guardoutcome& out) {
   uint64_t len = Runlength();
   Windowstep = g.Step;
-  if (Iskeepdue(g.Step, len)) {
-    Keepword(g.Step, len);
-    const Keptword& k = Kept[Kept.Cnt - 1];
+  // The window's first word is copied where that costs at most a byte a
+  // step, or where the window before had to make it again; otherwise it
+  // is made again from a word kept before it only if a length repeats.
+  const bool isdue = Iskeepdue(g.Step, len);
+  if (isdue) Keepword(g.Step, len);
+  Iswindowcopied = len <= win.Length || ishashnow;
+  if (Iswindowcopied && isdue) {
+    const Keptword& kw = Kept[Kept.Cnt - 1];
     Windowword.Cnt = 0;
     Windowword.Reserve(len);
-    if (len > 0) std::memcpy(Windowword.Ptr, k.Bytes.Ptr, len);
+    if (len > 0) std::memcpy(Windowword.Ptr, kw.Bytes.Ptr, len);
     Windowword.Cnt = len;
-  } else {
+  } else if (Iswindowcopied) {
     Copyword(Windowword, len);
+  } else {
+    Windowword.Cnt = 0;
   }
-  const uint64_t k = Alonecount(len, win.Length, win.Mostalone, match);
+  const uint64_t k = Alonecount(len, win.Length, win.Mostalone, match, ishashnow);
   Beginalone(k);
   Addalonelength(len);
 
   // The first words. Their lengths are noted; once one comes again, they
   // are hashed from the window's start, and from then on the word after
-  // each step with the index repaired. Where most compares of the window
-  // before found a length of its first words, they are hashed at once.
+  // each step with the index repaired. Where the window before needed
+  // them hashed, they are hashed at once.
   isalone = true;
-  if (match > Hashnowshare) {
+  if (ishashnow) {
     Cleartable(Hashtable);
     Buildwordindex();
     Addalonehash(Masked(Indexedhash()));
@@ -569,6 +588,7 @@ bool Runwindow(Guardedrun& g, const Guardwindow& win, double& match, bool& isalo
     if (Iskeepdue(g.Step, len)) Keepword(g.Step, len);
   }
   match = static_cast<double>(found + 1) / static_cast<double>(checks + 1);
+  ishashnow = Isalonehashed;
   return true;
 }
 
@@ -626,13 +646,13 @@ Guardwindow Nextguardwindow(const Guardwindow& w) {
 }
 
 Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward,
-                        const uint8_t* startword) {
+                        const uint8_t* startword, uint64_t startlen) {
   Endloopguard();
   Guardedrun g = {
       steplimit, lengthlimit, forward != nullptr ? forward : Makestepsreported, Mostgrowth(), 0, 0,
       0};
   Kept.Push({0, driver::Growarray<uint8_t>()});
-  const uint64_t len = startword == nullptr ? Copywholeword(Kept[0].Bytes) : Walkwordlength();
+  const uint64_t len = startword == nullptr ? Copywholeword(Kept[0].Bytes) : startlen;
   Setrunlength(len);
   Guardoutcome out = {Guardend::Ended, 0, 0, len};
   if (len > lengthlimit) return Stopped(g, Guardend::Toolong);
@@ -646,9 +666,12 @@ Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps f
     const uint64_t room = Lengthroom(g, Runlength());
     if (!Forward(g, n < room ? n : room, out)) return out;
   }
+  // Until a window has shown otherwise, every compare is taken to hash
+  // the word, and the first words are run for their lengths first.
   double match = 1;
+  bool ishashnow = false;
   bool isalone = false;
-  while (Runwindow(g, win, match, isalone, out)) win = Nextguardwindow(win);
+  while (Runwindow(g, win, match, ishashnow, isalone, out)) win = Nextguardwindow(win);
   if (g.B == 0) return out;
   // The word after A comes back B - A steps later. Two of the first words
   // are a loop's length apart; so are a word of the loop among them and
@@ -665,6 +688,7 @@ void Endloopguard() {
   for (uint64_t i = 0; i < Kept.Cnt; ++i) Kept[i].Bytes.Release();
   Kept.Release();
   Windowword.Release();
+  Iswindowcopied = false;
   Windowstep = 0;
   Startptr = nullptr;
   Startcnt = 0;

@@ -78,11 +78,11 @@ struct Guardoutcome {
 // (or it is so at the start) while a rule still applies, or a word repeats.
 // The word is then that after the last step counted in the outcome. A step
 // that ends the run ends it, whatever its length.
-// startword is the word as it stands, which stays until Endloopguard, or
-// null: the guard copies it.
+// startword is the word as it stands, startlen bytes, which stay until
+// Endloopguard; or null: the guard copies the word.
 // REQUIRES: Choosehashbase was called; Beginsteps was, for the word.
 Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward,
-                        const uint8_t* startword);
+                        const uint8_t* startword, uint64_t startlen);
 
 // Gives back what the guard keeps.
 void Endloopguard();

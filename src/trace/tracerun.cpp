@@ -190,12 +190,18 @@ void Runguardedsteps() {
   Beginprogress();
   // The start word stays where the guard can read it: in the argument, or
   // in the copy the statistics keep.
-  const uint8_t* start = t.Isword    ? reinterpret_cast<const uint8_t*>(t.Word.Ptr)
-                         : t.Isstats ? Keptstartword().Ptr
-                                     : nullptr;
+  const uint8_t* start = nullptr;
+  uint64_t startlen = 0;
+  if (t.Isword) {
+    start = reinterpret_cast<const uint8_t*>(t.Word.Ptr);
+    startlen = t.Word.Len;
+  } else if (t.Isstats) {
+    start = Keptstartword().Ptr;
+    startlen = Keptstartword().Cnt;
+  }
   const Guardoutcome o = Runguarded(t.Islimit ? t.Limit : Nobound,
                                     t.Ismaxlength ? t.Maxlength : Nobound,
-                                    t.Isstats ? Countedsteps : nullptr, start);
+                                    t.Isstats ? Countedsteps : nullptr, start, startlen);
   switch (o.End) {
     case Guardend::Ended: {
       word::Stepreport r;
