@@ -131,21 +131,20 @@ TEST_F(Testrun, RunsThatDoNotEnd) {
   EXPECT_EQ(r.Status, 0);
 }
 
-// Runs longer than the first stretch a case makes without the loop guard:
-// one that ends, and one whose loop begins only after it, named from the
-// start of the run.
+// Each case runs once, under the loop guard from its first step: a long run
+// that ends, and one whose loop begins after 100,000 steps, named exactly.
 TEST_F(Testrun, LongRuns) {
 #ifdef TAVRI_SANITIZE
   GTEST_SKIP() << "the step checks make long runs of long words too slow";
 #endif
   Writefile(F("rules"), "(\"a\" => \"\") (\"b\" => \"c\") (\"c\" => \"b\")");
   Writefile(F("cases"), "(\"" + std::string(70000, 'a') + "\" => \"\")\n(\"" +
-                            std::string(70000, 'a') + "b\" => \"c\")\n");
+                            std::string(100000, 'a') + "b\" => \"c\")\n");
   Runresult r = Run({"-v", "-c", "cases", "rules"});
   EXPECT_EQ(r.Out,
             "cases:1: case 1: passed (70000 steps)\n"
-            "cases:2: case 2: expected c, stopped after 70002 steps: the word after step 70002 is "
-            "the word after step 70000, the run never ends\n"
+            "cases:2: case 2: expected c, stopped after 100002 steps: the word after step 100002 "
+            "is the word after step 100000, the run never ends\n"
             "rules: 1 passed, 1 failed\n1 passed, 1 failed\n");
   EXPECT_EQ(r.Status, 1);
 }

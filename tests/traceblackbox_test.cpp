@@ -649,6 +649,17 @@ TEST_F(Tracebox, LoopsAgreeWithAModel) {
         {"2>", "C>"}}},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
        {{"aaa", "b"}, {"bb", "aaaaaa"}}},
+      // A flip from the start, and the counter with 9 digits: a loop of
+      // tens of thousands of steps.
+      {"a", {{"a", "b"}, {"b", "a"}}},
+      {"<000000000>",
+       {{"0C", "10"},
+        {"1C", "20"},
+        {"2C", "C0"},
+        {"<C", "<0"},
+        {"0>", "1>"},
+        {"1>", "2>"},
+        {"2>", "C>"}}},
   };
   for (const Case& c : cases) {
     std::string rules;
@@ -684,6 +695,44 @@ TEST_F(Tracebox, LoopsAgreeWithAModel) {
       EXPECT_EQ(r.Status, 4) << c.Word;
       EXPECT_EQ(Lines(r.Err).back(), line) << c.Word;
     }
+  }
+}
+
+// The guard runs from the first step and never past the limit: a loop
+// entered after 100,000 steps is named exactly, and a word that grows at
+// every step stops at exactly the step limit, or at the step that takes it
+// past the length limit, the statistics counting every step made.
+TEST_F(Tracebox, GuardedRunsLateLoopsAndGrowth) {
+  const std::string eat = "(\"a\" => \"\") (\"b\" => \"c\") (\"c\" => \"b\")";
+  for (const std::string watch : {"", "-s"}) {
+    std::vector<std::string> args = {"--loops"};
+    if (!watch.empty()) args.push_back(watch);
+    Runresult r = Runon(std::string(100000, 'a') + "b", eat, args);
+    EXPECT_EQ(r.Status, 4) << watch;
+    EXPECT_EQ(Lines(r.Err).back(),
+              "stopped after 100002 steps: the word after step 100002 is the word after step "
+              "100000, the run never ends")
+        << watch;
+    EXPECT_EQ(Out(), "b");
+  }
+  for (const std::string watch : {"", "-s"}) {
+    std::vector<std::string> args = {"--loops", "-l", "1000000"};
+    if (!watch.empty()) args.push_back(watch);
+    Runresult r = Runon("a", "(\"a\" => \"aa\")", args);
+    EXPECT_EQ(r.Status, 3) << watch;
+    EXPECT_EQ(Lines(r.Err).back(), "stopped after 1000000 steps: the step limit");
+    EXPECT_EQ(Out(), std::string(1000001, 'a'));
+    if (!watch.empty()) {
+      uint64_t steps = 0;
+      Profile(r.Err, steps);
+      EXPECT_EQ(steps, 1000000u);
+    }
+    args.insert(args.end(), {"--max-length", "500000"});
+    r = Runon("a", "(\"a\" => \"aa\")", args);
+    EXPECT_EQ(r.Status, 5) << watch;
+    EXPECT_EQ(Lines(r.Err).back(),
+              "stopped after 500000 steps: the length limit, the word has 500001 characters");
+    EXPECT_EQ(Out().size(), 500001u);
   }
 }
 
