@@ -42,9 +42,32 @@ Module['onRuntimeInitialized'] = function () {
   for (var fd = 0; fd < 3; ++fd) {
     if (FS.streams[fd]) FS.streams[fd].isstream = isstream(fd);
   }
+  // The runtime's open cuts every part of a name to its first 255
+  // characters, so a longer part named another file, which was then read,
+  // created or emptied. Here the name goes to the system whole, and the
+  // system refuses a part too long for it, as for the native programs. The
+  // stream is what the runtime's open makes: the system's descriptor (nfd)
+  // behind a descriptor of the program's own.
   var open = FS.open;
-  FS.open = function () {
-    var stream = open.apply(this, arguments);
+  var openWhole = function (path, flags, mode) {
+    var nfd;
+    try {
+      nfd = fs.openSync(path, NODEFS.flagsForNode(flags), mode);
+    } catch (e) {
+      if (e.code in ERRNO_CODES) throw new FS.ErrnoError(ERRNO_CODES[e.code]);
+      throw e;
+    }
+    var st = fs.fstatSync(nfd);
+    var stream = {
+      fd: FS.nextfd(nfd), nfd: nfd, position: 0, path: path, flags: flags, seekable: true,
+      node: { id: st.ino, mode: st.mode, node_ops: NODERAWFS, path: path },
+    };
+    FS.streams[stream.fd] = stream;
+    return stream;
+  };
+  FS.open = function (path, flags, mode) {
+    // Flags given as a text ('r', 'w') come from the runtime's own helpers.
+    var stream = typeof flags === 'number' ? openWhole(path, flags, mode) : open.apply(this, arguments);
     if (typeof stream.nfd === 'number' && isstream(stream.nfd)) {
       stream.isstream = true;
       stream.seekable = false;
