@@ -1,8 +1,9 @@
-// Where the web tests find what they test: the npm package folder the web
-// build made and the native programs they are compared with. The
-// environment names them (ctest sets it, tests/web/CMakeLists.txt and
+// Where the web tests find what they test: the WebAssembly build, its npm
+// package folder, and the native programs they are compared with. The
+// environment names them (ctest sets it: tests/web/CMakeLists.txt and
 // api.cmake); without it, the folders of the README's commands in this
-// checkout: build-web/npm and build/.
+// checkout, build-web/ and build/, which is what npm test in web/api and
+// web/node uses.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -16,15 +17,22 @@ function existing(what, file) {
   return file;
 }
 
-export const npmDir = existing('the npm package folder',
-  process.env.TAVRI_NPM_DIR ?? path.join(checkout, 'build-web', 'npm'));
+/** The folder of the WebAssembly build. */
+export function webBuildDir() {
+  return existing('the WebAssembly build', process.env.TAVRI_WEB_BUILD ?? path.join(checkout, 'build-web'));
+}
 
-export const nativePrograms = {
-  tavri: existing('native tavri', process.env.TAVRI_BINARY ?? path.join(checkout, 'build', 'tavri')),
-  'tavri-trace': existing('native tavri-trace',
-    process.env.TAVRI_TRACE_BINARY ?? path.join(checkout, 'build', 'tavri-trace')),
-  'tavri-lint': existing('native tavri-lint',
-    process.env.TAVRI_LINT_BINARY ?? path.join(checkout, 'build', 'tavri-lint')),
-};
+/** The npm package folder that the WebAssembly build made. */
+export function npmDir() {
+  return existing('the npm package folder',
+    process.env.TAVRI_NPM_DIR ?? path.join(process.env.TAVRI_WEB_BUILD ?? path.join(checkout, 'build-web'), 'npm'));
+}
+
+const nativeVariables = { tavri: 'TAVRI_BINARY', 'tavri-trace': 'TAVRI_TRACE_BINARY', 'tavri-lint': 'TAVRI_LINT_BINARY' };
+
+/** The native program (tavri, tavri-trace or tavri-lint). */
+export function nativeProgram(program) {
+  return existing(`native ${program}`, process.env[nativeVariables[program]] ?? path.join(checkout, 'build', program));
+}
 
 export const examplesDir = process.env.TAVRI_EXAMPLES ?? path.join(checkout, 'examples');

@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { nativePrograms, npmDir } from './builds.mjs';
+import { nativeProgram, npmDir } from './builds.mjs';
 
 // Every regular file under dir, by its name from there.
 function filesIn(dir) {
@@ -32,8 +32,8 @@ function runIn(how, program, args, files) {
     for (const [name, data] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), data);
     const options = { cwd: dir, env: { ...process.env, LC_ALL: 'C' } };
     const r = how === 'native'
-      ? spawnSync(nativePrograms[program], args, { ...options, argv0: program })
-      : spawnSync(process.execPath, [path.join(npmDir, 'bin', `${program}.cjs`), ...args], options);
+      ? spawnSync(nativeProgram(program), args, { ...options, argv0: program })
+      : spawnSync(process.execPath, [path.join(npmDir(), 'bin', `${program}.cjs`), ...args], options);
     return { status: r.status, stdout: r.stdout.toString('latin1'), stderr: r.stderr.toString('latin1'),
       files: filesIn(dir) };
   } finally {

@@ -1,13 +1,14 @@
 // The WebAssembly build as configured without a build type (web.build runs
 // emcmake cmake as the README does): it is a Release build, and no program
-// it made, for Node or for the page, carries debugging sections. The
-// environment names the web build's folder (CMakeLists.txt here).
+// it made, for Node or for the page, carries debugging sections.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-const webBuild = process.env.TAVRI_WEB_BUILD;
+import { webBuildDir } from './builds.mjs';
+
+const webBuild = webBuildDir();
 
 // The names of a WebAssembly module's custom sections, in their order.
 function customSections(bytes) {
