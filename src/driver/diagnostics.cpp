@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "driver/driver_testing.h"
+#include "driver/reasontext.h"
 #include "files/bytefile.h"
 #include "files/rawwrite.h"
 
@@ -95,7 +96,7 @@ void Setinoutres(int32_t num, Iodetail detail, int syserr) {
     static bool localeread = false;
     if (!localeread) std::setlocale(LC_MESSAGES, "");
     localeread = true;
-    InOutResCErrorString = std::strerror(syserr);
+    InOutResCErrorString = Reasontext(syserr);
   }
 }
 

@@ -1,8 +1,8 @@
 // The JavaScript module (web/api/index.js) against the native programs:
 // run() gives their bytes, files and statuses; start() runs in a worker
 // and stops at once; tavri-trace reports its progress; the Stepper walks
-// a run as the trace shows it. The environment names the package folder
-// and the native programs (api.cmake).
+// a run as the trace shows it. builds.mjs says where the package folder
+// and the native programs are.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -11,31 +11,27 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-const api = await import(pathToFileURL(path.join(process.env.TAVRI_NPM_DIR, 'index.js')).href);
-const Native = {
-  tavri: process.env.TAVRI_BINARY,
-  'tavri-trace': process.env.TAVRI_TRACE_BINARY,
-  'tavri-lint': process.env.TAVRI_LINT_BINARY,
-};
-const Examples = process.env.TAVRI_EXAMPLES;
-const Text = new TextEncoder();
+import { examplesDir, nativeProgram, npmDir } from './builds.mjs';
 
-function Example(name) {
-  const dir = path.join(Examples, name);
+const api = await import(pathToFileURL(path.join(npmDir(), 'index.js')).href);
+const utf8Encoder = new TextEncoder();
+
+function example(name) {
+  const dir = path.join(examplesDir, name);
   return { rules: fs.readFileSync(path.join(dir, 'rules')), input: fs.readFileSync(path.join(dir, 'input')) };
 }
 
 // The native program in a folder of its own holding files; what it gives,
 // as run() gives it. The module's programs see a UTF-8 locale, so the
 // native ones get one too.
-function Runnative(program, args, files, stdin = '') {
+function runNative(program, args, files, stdin = '') {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tavri-api-'));
   try {
     for (const [name, data] of Object.entries(files)) {
       fs.mkdirSync(path.dirname(path.join(dir, name)), { recursive: true });
       fs.writeFileSync(path.join(dir, name), data);
     }
-    const r = spawnSync(Native[program], args,
+    const r = spawnSync(nativeProgram(program), args,
       { argv0: program, cwd: dir, input: stdin, env: { ...process.env, LC_ALL: 'C.UTF-8' } });
     const out = {};
     for (const name of fs.readdirSync(dir, { recursive: true })) {
@@ -48,42 +44,42 @@ function Runnative(program, args, files, stdin = '') {
 }
 
 // The processor time differs from run to run.
-function Timeless(bytes) {
+function timeless(bytes) {
   return Buffer.from(bytes).toString('latin1')
     .replace(/"cpuseconds":[0-9.]+,"stepspersecond":[0-9]+/g, '"cpuseconds":T,"stepspersecond":R')
     .replace(/^cpu: .*$/gm, 'cpu: T');
 }
 
-const Pingpong = '("a" => "b") ("b" => "a")';
-const Growth = '("c" => "cc")';
+const pingPong = '("a" => "b") ("b" => "a")';
+const growth = '("c" => "cc")';
 
 test('run() gives the native programs\' status, output and files', async (t) => {
-  const b2u = Example('binary-to-unary');
-  const sort = Example('sort-letters');
+  const b2u = example('binary-to-unary');
+  const sort = example('sort-letters');
   const cases = [
-    ...fs.readdirSync(Examples).map((name) => ['tavri', ['-r', 'rules', '-i', 'input', '-o', 'output'], Example(name)]),
+    ...fs.readdirSync(examplesDir).map((name) => ['tavri', ['-r', 'rules', '-i', 'input', '-o', 'output'], example(name)]),
     ['tavri', ['-r', 'rules', '-i', 'input', '-o', '-', '-ns', '-bs', '16'], b2u],
     ['tavri', ['-r', 'rules', '-i', 'input', '-o', '-'], { rules: '("a" = "b")', input: 'abc' }],
     ['tavri', ['-r', 'missing', '-i', 'input', '-o', '-'], { input: 'abc' }],
-    ['tavri', ['-r', 'rules', '-i', 'input', '-o', '-'], { rules: Pingpong, input: '' }],
+    ['tavri', ['-r', 'rules', '-i', 'input', '-o', '-'], { rules: pingPong, input: '' }],
     ['tavri', ['--bogus'], {}],
     ['tavri', ['-h'], {}],
     ['tavri-trace', ['-t', '-s', '-r', 'rules', '-i', 'input', '-o', '-'], b2u],
     ['tavri-trace', ['--json', '-r', 'rules', '-i', 'input', '-o', 'result'], sort],
-    ['tavri-trace', ['--loops', '-s', '-w', 'a', '-r', 'rules', '-o', '-'], { rules: Pingpong }],
-    ['tavri-trace', ['--max-length', '10', '-t', '-w', 'c', '-r', 'rules', '-o', '-'], { rules: Growth }],
-    ['tavri-trace', ['-l', '1000', '-w', 'a', '-r', 'rules', '-o', '-'], { rules: Pingpong }],
+    ['tavri-trace', ['--loops', '-s', '-w', 'a', '-r', 'rules', '-o', '-'], { rules: pingPong }],
+    ['tavri-trace', ['--max-length', '10', '-t', '-w', 'c', '-r', 'rules', '-o', '-'], { rules: growth }],
+    ['tavri-trace', ['-l', '1000', '-w', 'a', '-r', 'rules', '-o', '-'], { rules: pingPong }],
     ['tavri-lint', ['rules'], b2u],
     ['tavri-lint', ['--json', 'rules'], { rules: '("b" => "c") ("" => "x") ("a" => "b") ("a" => "c")' }],
     ['tavri-lint', ['rules', 'missing'], { rules: '("a" = "b")' }],
   ];
   for (const [program, args, files] of cases) {
     await t.test(`${program} ${args.join(' ')}`, async () => {
-      const want = Runnative(program, args, files);
+      const want = runNative(program, args, files);
       const got = await api.run(program, args, { files });
       assert.equal(got.status, want.status);
-      assert.equal(Timeless(got.stdout), Timeless(want.stdout));
-      assert.equal(Timeless(got.stderr), Timeless(want.stderr));
+      assert.equal(timeless(got.stdout), timeless(want.stdout));
+      assert.equal(timeless(got.stderr), timeless(want.stderr));
       assert.deepEqual(Object.keys(got.files).sort(), Object.keys(want.files).sort());
       for (const name of Object.keys(want.files)) assert.deepEqual(got.files[name], want.files[name], name);
     });
@@ -103,17 +99,17 @@ test('standard input and output carry every byte, and files come back by their p
   assert.equal(r.status, 0);
   assert.deepEqual(r.stdout, all.map((b) => (b === 0x61 ? 0x62 : b)));
   const f = await api.run('tavri', ['-r', 'set/rules', '-i', 'set/in', '-o', 'set/out'],
-    { files: { 'set/rules': Text.encode('("a" => "b")'), 'set/in': 'ab\u00e9' } });
+    { files: { 'set/rules': utf8Encoder.encode('("a" => "b")'), 'set/in': 'ab\u00e9' } });
   assert.equal(f.status, 0);
   assert.deepEqual(Object.keys(f.files).sort(), ['set/in', 'set/out', 'set/rules']);
   assert.deepEqual(f.files['set/out'], Uint8Array.from([0x62, 0x62, 0xc3, 0xa9]));
-  assert.deepEqual(f.files['set/in'], Text.encode('ab\u00e9'));
+  assert.deepEqual(f.files['set/in'], utf8Encoder.encode('ab\u00e9'));
   await assert.rejects(api.run('tavri', [], { files: { '../rules': 'x' } }), TypeError);
   await assert.rejects(api.run('tavri', [], { files: { rules: 'x', 'rules/x': 'y' } }));
 });
 
 test('start() runs in a worker as run() does, and stop() ends a run at once', async () => {
-  const files = Example('unary-multiplication');
+  const files = example('unary-multiplication');
   const args = ['-r', 'rules', '-i', 'input', '-o', 'output'];
   const inthread = await api.run('tavri', args, { files });
   const inworker = await api.start('tavri', args, { files }).result;
@@ -137,7 +133,7 @@ test('tavri-trace reports its progress in every way it makes steps', async (t) =
     await t.test(flags.join(' ') || 'plain', async () => {
       const seen = [];
       const r = await api.run('tavri-trace', ['-w', 'c', '-r', 'rules', '-o', 'out', '-l', '1000000', ...flags],
-        { files: { rules: Growth }, progressEvery: 65536, onProgress: (p) => seen.push(p) });
+        { files: { rules: growth }, progressEvery: 65536, onProgress: (p) => seen.push(p) });
       assert.equal(r.status, 3);
       assert.ok(seen.length >= 15, `${seen.length} reports`);
       for (let i = 0; i < seen.length; ++i) {
@@ -148,13 +144,13 @@ test('tavri-trace reports its progress in every way it makes steps', async (t) =
     });
   }
   // No listener, no reports: the same run without onProgress.
-  const quiet = await api.run('tavri-trace', ['-w', 'c', '-r', 'rules', '-o', 'out', '-l', '1000'], { files: { rules: Growth } });
+  const quiet = await api.run('tavri-trace', ['-w', 'c', '-r', 'rules', '-o', 'out', '-l', '1000'], { files: { rules: growth } });
   assert.equal(quiet.files.out.length, 1001);
 });
 
 // The Stepinfos of a run as the native trace shows them.
-function Nativesteps(rules, word) {
-  const r = Runnative('tavri-trace', ['-t', '--json', '--width', '0', '-r', 'rules', '-i', 'word', '-o', '-'], { rules, word });
+function nativeSteps(rules, word) {
+  const r = runNative('tavri-trace', ['-t', '--json', '--width', '0', '-r', 'rules', '-i', 'word', '-o', '-'], { rules, word });
   const bytes = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
   return Buffer.from(r.stderr).toString('latin1').split('\n')
     .filter((l) => l.startsWith('{"step":'))
@@ -165,8 +161,8 @@ function Nativesteps(rules, word) {
 }
 
 test('the Stepper goes forward and back as the trace shows the run', async () => {
-  const { rules } = Example('binary-to-unary');
-  const want = Nativesteps(rules, '1101');
+  const { rules } = example('binary-to-unary');
+  const want = nativeSteps(rules, '1101');
   const s = await api.Stepper.create({ rules, word: '1101' });
   assert.equal(s.step, 0);
   assert.equal(s.last, null);
@@ -190,8 +186,8 @@ test('the Stepper goes forward and back as the trace shows the run', async () =>
   await s.forward(3);
   assert.equal(s.step, last);
 
-  const term = Example('shopping-terminating');
-  const twant = Nativesteps(term.rules, term.input);
+  const term = example('shopping-terminating');
+  const twant = nativeSteps(term.rules, term.input);
   const t = await api.Stepper.create({ rules: term.rules, word: term.input });
   await t.goto(1e9);
   assert.equal(t.step, twant.length - 1);
@@ -201,22 +197,22 @@ test('the Stepper goes forward and back as the trace shows the run', async () =>
 });
 
 test('the Stepper goes far into a long run and back in a few seconds', async () => {
-  const s = await api.Stepper.create({ rules: Pingpong, word: 'a' });
+  const s = await api.Stepper.create({ rules: pingPong, word: 'a' });
   let began = performance.now();
   await s.goto(2000000);
   assert.ok(performance.now() - began < 10000, `goto took ${performance.now() - began} ms`);
   assert.equal(s.step, 2000000);
-  assert.deepEqual(s.word, Text.encode('a'));
+  assert.deepEqual(s.word, utf8Encoder.encode('a'));
   assert.equal(s.last.rule, 2);
   began = performance.now();
   await s.back(1);
   assert.ok(performance.now() - began < 3000, `back took ${performance.now() - began} ms`);
   assert.equal(s.step, 1999999);
-  assert.deepEqual(s.word, Text.encode('b'));
+  assert.deepEqual(s.word, utf8Encoder.encode('b'));
   assert.equal(s.last.rule, 1);
   assert.equal(s.end, null);
 
-  const g = await api.Stepper.create({ rules: Growth, word: 'c' });
+  const g = await api.Stepper.create({ rules: growth, word: 'c' });
   await g.goto(1500000);
   await g.back(2);
   assert.equal(g.word.length, 1499999);
@@ -224,8 +220,8 @@ test('the Stepper goes far into a long run and back in a few seconds', async () 
 });
 
 test('untilRule stops at the next step of the rule, or says it came first to the end', async () => {
-  const { rules } = Example('binary-to-unary');
-  const want = Nativesteps(rules, '1101');
+  const { rules } = example('binary-to-unary');
+  const want = nativeSteps(rules, '1101');
   const first = (rule, after) => want.findIndex((w) => w.step > after && w.rule === rule);
   const s = await api.Stepper.create({ rules, word: '1101' });
   assert.equal(await s.untilRule(3), true);
@@ -240,7 +236,7 @@ test('untilRule stops at the next step of the rule, or says it came first to the
   assert.equal(await s.untilRule(4), false);  // there is none
   assert.deepEqual(s.end, { kind: 'norule', step: want.length - 1 });
 
-  const p = await api.Stepper.create({ rules: Pingpong, word: 'a' });
+  const p = await api.Stepper.create({ rules: pingPong, word: 'a' });
   await p.goto(300000);
   assert.equal(await p.untilRule(2), true);
   assert.equal(p.step, 300002);

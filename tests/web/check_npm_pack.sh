@@ -3,8 +3,8 @@
 # installed into an empty folder, and its three commands run through npx.
 #   check_npm_pack.sh NPM_DIR EXAMPLES_DIR
 set -euo pipefail
-npmdir=$1
-examples=$2
+npmdir=$(cd "$1" && pwd)
+examples=$(cd "$2" && pwd)
 work=$(mktemp -d /tmp/tavri_npm.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 

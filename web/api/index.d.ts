@@ -1,12 +1,23 @@
 // Types of the tavri module (index.js).
+
+/** The programs the module runs. */
 export type Program = 'tavri' | 'tavri-trace' | 'tavri-lint';
 
+/** What tavri-trace tells every so many steps of a run. */
+export interface Progress {
+  /** The steps made so far. */
+  steps: number;
+  /** The length of the word after them. */
+  length: number;
+}
+
 export interface RunOptions {
-  /** Written into a fresh in-memory working folder first (strings as UTF-8). */
+  /** Written into a fresh in-memory working folder first (strings as UTF-8); names may hold folders. */
   files?: Record<string, Uint8Array | string>;
+  /** Standard input (a string as UTF-8); empty by default. */
   stdin?: Uint8Array | string;
   /** tavri-trace only: called during the run. */
-  onProgress?: (p: { steps: number; length: number }) => void;
+  onProgress?: (progress: Progress) => void;
   /** Steps between two calls of onProgress, default 65536. */
   progressEvery?: number;
 }
@@ -16,25 +27,49 @@ export interface RunResult {
   status: number;
   stdout: Uint8Array;
   stderr: Uint8Array;
-  /** Every regular file in the working folder after the run. */
+  /** Every regular file in the working folder after the run, by its name from there. */
   files: Record<string, Uint8Array>;
 }
 
-/** locate(file) gives the URL of a program's file: 'tavri.mjs', 'tavri.wasm', 'tavri-trace.mjs', ... */
-export function configure(o: { locate?: (file: string) => string | URL }): void;
+/**
+ * The Error that run() and start() reject with when the program could not
+ * run to its end (the runtime failed under it): stderr holds what it wrote
+ * before. A run ended by stop() rejects with an Error named 'StoppedError'
+ * and no stderr. Bad arguments (an unknown program, a file name leaving the
+ * working folder) are a TypeError.
+ */
+export interface RunError extends Error {
+  stderr?: Uint8Array;
+}
+
+export interface ConfigureOptions {
+  /**
+   * Gives the URL of a program's file: 'tavri.mjs', 'tavri.wasm',
+   * 'tavri-trace.mjs', ... By default (or given null) lib/web/ next to the
+   * module.
+   */
+  locate?: ((file: string) => string | URL) | null;
+}
+
+/** Says where the programs' files are; without options, or without locate, it keeps the place and loads them anew. */
+export function configure(options?: ConfigureOptions): void;
 
 /** A fresh instance each run, in this thread. */
 export function run(program: Program, args: string[], options?: RunOptions): Promise<RunResult>;
 
-/** The run in a worker; stop() ends it at once, and result rejects with an Error named 'StoppedError'. */
-export function start(
-  program: Program,
-  args: string[],
-  options?: RunOptions,
-): { result: Promise<RunResult>; stop(): void };
+/** A run started in a worker. */
+export interface StartedRun {
+  /** Settles as run() would; rejects with an Error named 'StoppedError' once stop() is called. */
+  result: Promise<RunResult>;
+  /** Ends the run at once. */
+  stop(): void;
+}
+
+/** The run in a worker thread (Node's worker_threads or a module Web Worker). */
+export function start(program: Program, args: string[], options?: RunOptions): StartedRun;
 
 /** A step of the run, as tavri-trace --json shows it; word is the word after the step. */
-export interface Stepinfo {
+export interface StepInfo {
   step: number;
   rule: number;
   line: number;
@@ -47,20 +82,44 @@ export interface Stepinfo {
   word: Uint8Array;
 }
 
+/** @deprecated The former name of StepInfo. */
+export type Stepinfo = StepInfo;
+
+export interface StepperOptions {
+  /** The rule file's text. */
+  rules: Uint8Array | string;
+  /** The word at step 0. */
+  word: Uint8Array | string;
+  /** false: the rules keep their order (-ns). */
+  sort?: boolean;
+  /** false: the rules are not checked (-nc). */
+  check?: boolean;
+}
+
+/** How the run ends: a terminating rule applied at step, or no rule applies to the word after step. */
+export interface StepperEnd {
+  kind: 'terminated' | 'norule';
+  step: number;
+}
+
+/** The Error the Stepper rejects with when tavri-trace refuses the rules or the word: its exit status and what it wrote. */
+export interface StepperError extends Error {
+  status: number;
+  stderr: Uint8Array;
+}
+
 /** The state after any step of a run of tavri-trace, forward and back. */
 export class Stepper {
-  /** Rejects with an Error carrying .status and .stderr when tavri-trace refuses the rules. */
-  static create(o: {
-    rules: Uint8Array | string;
-    word: Uint8Array | string;
-    sort?: boolean;
-    check?: boolean;
-  }): Promise<Stepper>;
+  /** A Stepper is made by Stepper.create. */
+  private constructor();
+  /** Rejects with a StepperError when tavri-trace refuses the rules. */
+  static create(options: StepperOptions): Promise<Stepper>;
   readonly step: number;
   readonly word: Uint8Array;
-  readonly last: Stepinfo | null;
-  /** Known once a step reaches the end of the run. */
-  readonly end: null | { kind: 'terminated' | 'norule'; step: number };
+  /** The step that led to the state; null at step 0. */
+  readonly last: StepInfo | null;
+  /** Known once a step reaches the end of the run; null until then. */
+  readonly end: StepperEnd | null;
   /** The state after step n (n beyond the end: the end). */
   goto(n: number): Promise<void>;
   forward(k?: number): Promise<void>;

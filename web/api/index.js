@@ -5,36 +5,36 @@
 // lib/web/<program>.mjs and .wasm next to this module (configure moves
 // them).
 
-const Isnode =
+const isNode =
   typeof process === 'object' && process.versions != null && typeof process.versions.node === 'string';
 
-const Programs = ['tavri', 'tavri-trace', 'tavri-lint'];
-const Folder = '/work';  // the working folder of a run
-const Defaultprogressevery = 65536;
+const PROGRAMS = ['tavri', 'tavri-trace', 'tavri-lint'];
+const FOLDER = '/work';  // the working folder of a run
+const DEFAULT_PROGRESS_EVERY = 65536;
 
-let Locate = null;
-const Compiled = new Map();  // URL of a .wasm -> Promise of its WebAssembly.Module
-const Factories = new Map();  // URL of a .mjs -> Promise of its factory
+let locateFile = null;
+const compiledModules = new Map();  // URL of a .wasm -> Promise of its WebAssembly.Module
+const factories = new Map();  // URL of a .mjs -> Promise of its factory
 
 // Where a program's file is (tavri.mjs, tavri.wasm, ...): locate's
 // answer, or lib/web/ next to this module.
-function Where(file) {
-  if (Locate !== null) return new URL(String(Locate(file)), import.meta.url);
+function urlOf(file) {
+  if (locateFile !== null) return new URL(String(locateFile(file)), import.meta.url);
   return new URL('./lib/web/' + file, import.meta.url);
 }
 
 export function configure(o = {}) {
-  if ('locate' in o) Locate = o.locate ?? null;
-  Compiled.clear();
-  Factories.clear();
+  if ('locate' in o) locateFile = o.locate ?? null;
+  compiledModules.clear();
+  factories.clear();
 }
 
-function Checkprogram(program) {
-  if (!Programs.includes(program)) throw new TypeError(`unknown program ${JSON.stringify(program)}`);
+function checkProgram(program) {
+  if (!PROGRAMS.includes(program)) throw new TypeError(`unknown program ${JSON.stringify(program)}`);
 }
 
-async function Readbytes(url) {
-  if (Isnode && url.protocol === 'file:') {
+async function readBytes(url) {
+  if (isNode && url.protocol === 'file:') {
     const fs = await import('node:fs/promises');
     return fs.readFile(url);
   }
@@ -44,30 +44,30 @@ async function Readbytes(url) {
 }
 
 // Each program's code is compiled once; every run instantiates it anew.
-function Loadmodule(program) {
-  const url = Where(program + '.wasm');
-  if (!Compiled.has(url.href)) {
-    const p = Readbytes(url).then((bytes) => WebAssembly.compile(bytes));
-    p.catch(() => Compiled.delete(url.href));
-    Compiled.set(url.href, p);
+function loadModule(program) {
+  const url = urlOf(program + '.wasm');
+  if (!compiledModules.has(url.href)) {
+    const p = readBytes(url).then((bytes) => WebAssembly.compile(bytes));
+    p.catch(() => compiledModules.delete(url.href));
+    compiledModules.set(url.href, p);
   }
-  return Compiled.get(url.href);
+  return compiledModules.get(url.href);
 }
 
-function Loadfactory(program) {
-  const url = Where(program + '.mjs');
-  if (!Factories.has(url.href)) {
+function loadFactory(program) {
+  const url = urlOf(program + '.mjs');
+  if (!factories.has(url.href)) {
     const p = import(url.href).then((m) => m.default);
-    p.catch(() => Factories.delete(url.href));
-    Factories.set(url.href, p);
+    p.catch(() => factories.delete(url.href));
+    factories.set(url.href, p);
   }
-  return Factories.get(url.href);
+  return factories.get(url.href);
 }
 
-const Encoder = new TextEncoder();
+const utf8Encoder = new TextEncoder();
 
-function Tobytes(data) {
-  if (typeof data === 'string') return Encoder.encode(data);
+function toBytes(data) {
+  if (typeof data === 'string') return utf8Encoder.encode(data);
   if (data instanceof Uint8Array) return data;
   if (ArrayBuffer.isView(data)) return new Uint8Array(data.buffer, data.byteOffset, data.byteLength);
   if (data instanceof ArrayBuffer) return new Uint8Array(data);
@@ -75,7 +75,7 @@ function Tobytes(data) {
 }
 
 // Bytes written one at a time, kept in a buffer that doubles.
-class Bytesink {
+class ByteSink {
   constructor() {
     this.buf = new Uint8Array(256);
     this.len = 0;
@@ -98,49 +98,49 @@ class Bytesink {
 
 // The files to write, checked before the instance is made: the parts of
 // each name under the working folder, and the bytes.
-function Filelist(files) {
+function fileList(files) {
   return Object.entries(files).map(([name, data]) => {
     const parts = name.split('/').filter((p) => p !== '' && p !== '.');
     if (parts.length === 0 || parts.includes('..')) throw new TypeError(`bad file name ${JSON.stringify(name)}`);
-    return { parts, bytes: Tobytes(data) };
+    return { parts, bytes: toBytes(data) };
   });
 }
 
-function Writefiles(FS, list) {
+function writeFiles(fileSystem, list) {
   for (const { parts, bytes } of list) {
-    let dir = Folder;
+    let dir = FOLDER;
     for (const part of parts.slice(0, -1)) {
       dir += '/' + part;
-      if (!FS.analyzePath(dir).exists) FS.mkdir(dir);
+      if (!fileSystem.analyzePath(dir).exists) fileSystem.mkdir(dir);
     }
-    FS.writeFile(dir + '/' + parts[parts.length - 1], bytes);
+    fileSystem.writeFile(dir + '/' + parts[parts.length - 1], bytes);
   }
 }
 
 // Every regular file under the working folder, by its name from there.
-function Readfiles(FS) {
+function readFiles(fileSystem) {
   const files = {};
   const walk = (dir, prefix) => {
-    for (const name of FS.readdir(dir)) {
+    for (const name of fileSystem.readdir(dir)) {
       if (name === '.' || name === '..') continue;
       const path = dir + '/' + name;
-      const mode = FS.lstat(path).mode;
-      if (FS.isDir(mode)) walk(path, prefix + name + '/');
-      else if (FS.isFile(mode)) files[prefix + name] = FS.readFile(path);
+      const mode = fileSystem.lstat(path).mode;
+      if (fileSystem.isDir(mode)) walk(path, prefix + name + '/');
+      else if (fileSystem.isFile(mode)) files[prefix + name] = fileSystem.readFile(path);
     }
   };
-  walk(Folder, '');
+  walk(FOLDER, '');
   return files;
 }
 
 export async function run(program, args, options = {}) {
-  Checkprogram(program);
+  checkProgram(program);
   if (!Array.isArray(args)) throw new TypeError('args must be an array of strings');
-  const [factory, module] = await Promise.all([Loadfactory(program), Loadmodule(program)]);
-  const stdin = options.stdin === undefined ? new Uint8Array(0) : Tobytes(options.stdin);
-  const files = Filelist(options.files ?? {});
-  const stdout = new Bytesink();
-  const stderr = new Bytesink();
+  const [factory, module] = await Promise.all([loadFactory(program), loadModule(program)]);
+  const stdin = options.stdin === undefined ? new Uint8Array(0) : toBytes(options.stdin);
+  const files = fileList(options.files ?? {});
+  const stdout = new ByteSink();
+  const stderr = new ByteSink();
   let at = 0;
   let failed;
   const failure = new Promise((resolve, reject) => { failed = reject; });
@@ -150,50 +150,50 @@ export async function run(program, args, options = {}) {
       WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), failed);
       return {};
     },
-    preRun: [(M) => {
-      M.FS.init(
+    preRun: [(starting) => {
+      starting.FS.init(
         () => (at < stdin.length ? stdin[at++] : null),
         (b) => stdout.push(b),
         (b) => stderr.push(b));
       try {
-        M.FS.mkdir(Folder);
-        M.FS.chdir(Folder);
-        Writefiles(M.FS, files);
+        starting.FS.mkdir(FOLDER);
+        starting.FS.chdir(FOLDER);
+        writeFiles(starting.FS, files);
       } catch (e) {
         failed(e);  // a name both a file and a folder
       }
     }],
     // Only the runtime's own complaints come this way (an abort); the
     // program's output goes through the devices set up above.
-    print: (text) => stdout.add(Encoder.encode(text + '\n')),
-    printErr: (text) => stderr.add(Encoder.encode(text + '\n')),
+    print: (text) => stdout.add(utf8Encoder.encode(text + '\n')),
+    printErr: (text) => stderr.add(utf8Encoder.encode(text + '\n')),
   };
   if (typeof options.onProgress === 'function') {
     const report = options.onProgress;
     settings.onProgress = (steps, length) => report({ steps, length });
-    settings.progressEvery = Math.max(1, Math.floor(options.progressEvery ?? Defaultprogressevery));
+    settings.progressEvery = Math.max(1, Math.floor(options.progressEvery ?? DEFAULT_PROGRESS_EVERY));
   }
-  const M = await Promise.race([factory(settings), failure]);
+  const runtime = await Promise.race([factory(settings), failure]);
   let status;
   try {
-    status = M.callMain(args);
+    status = runtime.callMain(args);
   } catch (e) {
     const err = new Error(`${program} failed: ${e && e.message ? e.message : e}`);
     err.stderr = stderr.bytes();
     throw err;
   }
-  return { status, stdout: stdout.bytes(), stderr: stderr.bytes(), files: Readfiles(M.FS) };
+  return { status, stdout: stdout.bytes(), stderr: stderr.bytes(), files: readFiles(runtime.FS) };
 }
 
 // The error of a run ended by stop().
-function Stoppederror(program) {
+function stoppedError(program) {
   const e = new Error(`${program} was stopped`);
   e.name = 'StoppedError';
   return e;
 }
 
 export function start(program, args, options = {}) {
-  Checkprogram(program);
+  checkProgram(program);
   let worker = null;
   let done = false;
   let settle;
@@ -205,7 +205,7 @@ export function start(program, args, options = {}) {
     if (ok) settle.resolve(value);
     else settle.reject(value);
   };
-  const onmessage = (m) => {
+  const onMessage = (m) => {
     if (m.kind === 'progress') {
       if (!done && typeof options.onProgress === 'function') options.onProgress(m.progress);
     } else if (m.kind === 'done') {
@@ -222,23 +222,23 @@ export function start(program, args, options = {}) {
     files: options.files ?? {},
     stdin: options.stdin,
     progressEvery: options.progressEvery,
-    isprogress: typeof options.onProgress === 'function',
+    isProgress: typeof options.onProgress === 'function',
     // The worker cannot be handed locate itself: it gets its answers.
-    urls: { [program + '.mjs']: Where(program + '.mjs').href, [program + '.wasm']: Where(program + '.wasm').href },
+    urls: { [program + '.mjs']: urlOf(program + '.mjs').href, [program + '.wasm']: urlOf(program + '.wasm').href },
   };
   const launch = async () => {
     // The worker imports this module by its place in the package.
     const url = new URL('./lib/web/worker.js', import.meta.url);
-    if (Isnode) {
+    if (isNode) {
       const { Worker } = await import('node:worker_threads');
       if (done) return;
       worker = new Worker(url);
-      worker.on('message', onmessage);
+      worker.on('message', onMessage);
       worker.on('error', (e) => finish(false, e));
       worker.on('exit', (code) => finish(false, new Error(`the worker of ${program} ended (${code})`)));
     } else {
       worker = new Worker(url, { type: 'module' });
-      worker.onmessage = (e) => onmessage(e.data);
+      worker.onmessage = (e) => onMessage(e.data);
       worker.onerror = (e) => {
         e.preventDefault?.();
         finish(false, new Error(e.message || `the worker of ${program} failed`));
@@ -250,7 +250,7 @@ export function start(program, args, options = {}) {
   return {
     result,
     stop() {
-      finish(false, Stoppederror(program));
+      finish(false, stoppedError(program));
     },
   };
 }
@@ -258,38 +258,38 @@ export function start(program, args, options = {}) {
 // The Stepper: the state after any step of a run of tavri-trace, forward
 // and back. It keeps checkpoints, the word after some of the steps, and
 // gets to a step by runs of tavri-trace from the nearest checkpoint before
-// it: plain runs of at most Every steps each (the word each one reaches
+// it: plain runs of at most #every steps each (the word each one reaches
 // becomes a checkpoint), then one traced step (-t --json --width 0 -l 1)
-// for the step's Stepinfo and word. Every grows (doubling) while a run of
-// that many steps takes less than Segmenttime; when the checkpoints hold
-// more than Checkpointbudget bytes, every other one goes and Every
+// for the step's StepInfo and word. #every grows (doubling) while a run of
+// that many steps takes less than SEGMENT_TIME; when the checkpoints hold
+// more than CHECKPOINT_BUDGET bytes, every other one goes and #every
 // doubles. So a far step is reached by one replay, which leaves
 // checkpoints behind for any step before it, and going back costs one run
-// of at most Every steps plus one traced step. untilRule goes forward in
+// of at most #every steps plus one traced step. untilRule goes forward in
 // traced hops (-t --json --width 1: a line a step without the word),
 // 256 steps first and twice as many each time up to 65536, each hop's
 // last word a checkpoint.
-const Checkpointbudget = 64 * 1024 * 1024;
-const Segmenttime = 250;  // milliseconds
-const Firstevery = 4096;
-const Mostevery = 2 ** 30;
-const Firsthop = 256;  // steps of untilRule's first traced hop; they double
-const Mosthop = 65536;
+const CHECKPOINT_BUDGET = 64 * 1024 * 1024;
+const SEGMENT_TIME = 250;  // milliseconds
+const FIRST_EVERY = 4096;
+const MOST_EVERY = 2 ** 30;
+const FIRST_HOP = 256;  // steps of untilRule's first traced hop; they double
+const MOST_HOP = 65536;
 
 // JSON strings of the trace hold one byte a code point.
-function Latin1bytes(s) {
+function latin1Bytes(s) {
   const bytes = new Uint8Array(s.length);
   for (let i = 0; i < s.length; ++i) bytes[i] = s.charCodeAt(i);
   return bytes;
 }
 
-const Decoder = new TextDecoder('latin1');
+const latin1Decoder = new TextDecoder('latin1');
 
 // The JSON Lines of a trace on standard error that are steps after the
 // first (step 0 is the word at the start).
-function Steplines(stderr) {
+function stepLines(stderr) {
   const lines = [];
-  for (const text of Decoder.decode(stderr).split('\n')) {
+  for (const text of latin1Decoder.decode(stderr).split('\n')) {
     if (!text.startsWith('{"step":')) continue;
     const line = JSON.parse(text);
     if (line.step !== 0) lines.push(line);
@@ -297,7 +297,7 @@ function Steplines(stderr) {
   return lines;
 }
 
-function Stepinfoof(line, base) {
+function stepInfoOf(line, base) {
   return {
     step: base + line.step,
     rule: line.rule,
@@ -305,20 +305,20 @@ function Stepinfoof(line, base) {
     column: line.column,
     priority: line.priority,
     terminating: line.terminating,
-    left: Latin1bytes(line.left),
-    right: Latin1bytes(line.right),
+    left: latin1Bytes(line.left),
+    right: latin1Bytes(line.right),
     pos: line.pos,
-    word: Latin1bytes(line.word),
+    word: latin1Bytes(line.word),
   };
 }
 
 export class Stepper {
   #rules;
   #flags;
-  #cpsteps = [];  // ascending, 0 first
-  #cpwords = [];
-  #cpbytes = 0;
-  #every = Firstevery;
+  #checkpointSteps = [];  // ascending, 0 first
+  #checkpointWords = [];
+  #checkpointBytes = 0;
+  #every = FIRST_EVERY;
   #step = 0;
   #word;
   #last = null;
@@ -329,16 +329,16 @@ export class Stepper {
     this.#rules = rules;
     this.#flags = flags;
     this.#word = word;
-    this.#addcheckpoint(0, word);
+    this.#addCheckpoint(0, word);
   }
 
   static async create(o) {
     const flags = [...(o.sort === false ? ['-ns'] : []), ...(o.check === false ? ['-nc'] : [])];
-    const stepper = new Stepper(Tobytes(o.rules), Tobytes(o.word), flags);
+    const stepper = new Stepper(toBytes(o.rules), toBytes(o.word), flags);
     // The rules are read, and the start word checked for a rule that
     // applies (status 3: the limit of 0 steps stopped the run).
     const r = await stepper.#trace(stepper.#word, ['-l', '0']);
-    if (r.status === 0) stepper.#setend('norule', 0);
+    if (r.status === 0) stepper.#setEnd('norule', 0);
     return stepper;
   }
 
@@ -350,7 +350,7 @@ export class Stepper {
   goto(n) { return this.#serial(() => this.#goto(n)); }
   forward(k = 1) { return this.#serial(() => this.#goto(this.#step + k)); }
   back(k = 1) { return this.#serial(() => this.#goto(Math.max(0, this.#step - k))); }
-  untilRule(rule, maxSteps = Infinity) { return this.#serial(() => this.#untilrule(rule, maxSteps)); }
+  untilRule(rule, maxSteps = Infinity) { return this.#serial(() => this.#untilRule(rule, maxSteps)); }
 
   // One call at a time, in the order they came.
   #serial(fn) {
@@ -363,7 +363,7 @@ export class Stepper {
     const r = await run('tavri-trace', ['-r', 'rules', '-i', 'word', '-o', 'out', ...this.#flags, ...args],
       { files: { rules: this.#rules, word } });
     if (r.status !== 0 && r.status !== 3) {
-      const text = Decoder.decode(r.stderr).trimEnd();
+      const text = latin1Decoder.decode(r.stderr).trimEnd();
       const e = new Error(text === '' ? `tavri-trace ended with status ${r.status}` : text);
       e.status = r.status;
       e.stderr = r.stderr;
@@ -372,49 +372,49 @@ export class Stepper {
     return r;
   }
 
-  #addcheckpoint(step, word) {
-    let i = this.#cpsteps.length;
-    while (i > 0 && this.#cpsteps[i - 1] > step) --i;
-    if (i > 0 && this.#cpsteps[i - 1] === step) return;
-    this.#cpsteps.splice(i, 0, step);
-    this.#cpwords.splice(i, 0, word);
-    this.#cpbytes += word.length;
-    while (this.#cpbytes > Checkpointbudget && this.#cpsteps.length > 2) {
+  #addCheckpoint(step, word) {
+    let i = this.#checkpointSteps.length;
+    while (i > 0 && this.#checkpointSteps[i - 1] > step) --i;
+    if (i > 0 && this.#checkpointSteps[i - 1] === step) return;
+    this.#checkpointSteps.splice(i, 0, step);
+    this.#checkpointWords.splice(i, 0, word);
+    this.#checkpointBytes += word.length;
+    while (this.#checkpointBytes > CHECKPOINT_BUDGET && this.#checkpointSteps.length > 2) {
       const steps = [], words = [];
       let bytes = 0;
-      for (let j = 0; j < this.#cpsteps.length; ++j) {
+      for (let j = 0; j < this.#checkpointSteps.length; ++j) {
         if (j % 2 === 1) continue;
-        steps.push(this.#cpsteps[j]);
-        words.push(this.#cpwords[j]);
-        bytes += this.#cpwords[j].length;
+        steps.push(this.#checkpointSteps[j]);
+        words.push(this.#checkpointWords[j]);
+        bytes += this.#checkpointWords[j].length;
       }
-      this.#cpsteps = steps;
-      this.#cpwords = words;
-      this.#cpbytes = bytes;
-      this.#every = Math.min(Mostevery, this.#every * 2);
+      this.#checkpointSteps = steps;
+      this.#checkpointWords = words;
+      this.#checkpointBytes = bytes;
+      this.#every = Math.min(MOST_EVERY, this.#every * 2);
     }
   }
 
   // The end of the run, learned: no step at all after step, or its last.
-  #setend(kind, step) {
+  #setEnd(kind, step) {
     this.#end = { kind, step };
   }
 
   // Step number base + 1 from word, the word after step base: becomes the
   // state. Returns false, with the end set, when no rule applies to word.
-  async #onestep(base, word) {
+  async #oneStep(base, word) {
     const r = await this.#trace(word, ['-t', '--json', '--width', '0', '-l', '1']);
-    const lines = Steplines(r.stderr);
+    const lines = stepLines(r.stderr);
     if (lines.length === 0) {
-      this.#setend('norule', base);
+      this.#setEnd('norule', base);
       return false;
     }
-    const info = Stepinfoof(lines[0], base);
+    const info = stepInfoOf(lines[0], base);
     this.#step = info.step;
     this.#word = info.word;
     this.#last = info;
-    if (info.terminating) this.#setend('terminated', info.step);
-    else if (r.status === 0) this.#setend('norule', info.step);
+    if (info.terminating) this.#setEnd('terminated', info.step);
+    else if (r.status === 0) this.#setEnd('norule', info.step);
     return true;
   }
 
@@ -431,16 +431,16 @@ export class Stepper {
       if (r.status === 0) {
         // It ended within k steps: how many, the statistics say.
         const s = await this.#trace(word, ['-s', '--json', '-l', String(k)]);
-        const stats = Decoder.decode(s.stderr).split('\n').find((t) => t.startsWith('{"steps":'));
+        const stats = latin1Decoder.decode(s.stderr).split('\n').find((t) => t.startsWith('{"steps":'));
         const { steps, end } = JSON.parse(stats);
-        this.#setend(end === 'terminated' ? 'terminated' : 'norule', from + steps);
+        this.#setEnd(end === 'terminated' ? 'terminated' : 'norule', from + steps);
         return null;
       }
       word = r.files.out;
       from = next;
-      this.#addcheckpoint(from, word);
-      if (Date.now() - began < Segmenttime / 2 && k === this.#every) {
-        this.#every = Math.min(Mostevery, this.#every * 2);
+      this.#addCheckpoint(from, word);
+      if (Date.now() - began < SEGMENT_TIME / 2 && k === this.#every) {
+        this.#every = Math.min(MOST_EVERY, this.#every * 2);
       }
     }
     return word;
@@ -454,33 +454,33 @@ export class Stepper {
       if (n === this.#step) return;
       if (n === 0) {
         this.#step = 0;
-        this.#word = this.#cpwords[0];
+        this.#word = this.#checkpointWords[0];
         this.#last = null;
         return;
       }
       // The nearest known word at or before step n - 1.
-      let i = this.#cpsteps.length - 1;
-      while (this.#cpsteps[i] > n - 1) --i;
-      let from = this.#cpsteps[i], word = this.#cpwords[i];
+      let i = this.#checkpointSteps.length - 1;
+      while (this.#checkpointSteps[i] > n - 1) --i;
+      let from = this.#checkpointSteps[i], word = this.#checkpointWords[i];
       if (this.#step <= n - 1 && this.#step > from) {
         from = this.#step;
         word = this.#word;
       }
       const before = await this.#reach(from, word, n - 1);
       if (before === null) continue;  // the end came first: n moves to it
-      if (await this.#onestep(n - 1, before)) return;
+      if (await this.#oneStep(n - 1, before)) return;
     }
   }
 
-  async #untilrule(rule, maxSteps) {
+  async #untilRule(rule, maxSteps) {
     let from = this.#step, word = this.#word;
     let left = maxSteps;
-    let hop = Firsthop;
+    let hop = FIRST_HOP;
     while (left > 0 && (this.#end === null || from < this.#end.step)) {
       const k = Math.min(hop, left);
-      hop = Math.min(Mosthop, hop * 2);
+      hop = Math.min(MOST_HOP, hop * 2);
       const r = await this.#trace(word, ['-t', '--json', '--width', '1', '-l', String(k)]);
-      const lines = Steplines(r.stderr);
+      const lines = stepLines(r.stderr);
       const hit = lines.find((line) => line.rule === rule);
       if (hit !== undefined) {
         await this.#goto(from + hit.step);
@@ -488,13 +488,13 @@ export class Stepper {
       }
       if (r.status === 0) {
         const last = lines[lines.length - 1];
-        if (last === undefined) this.#setend('norule', from);
-        else this.#setend(last.terminating ? 'terminated' : 'norule', from + last.step);
+        if (last === undefined) this.#setEnd('norule', from);
+        else this.#setEnd(last.terminating ? 'terminated' : 'norule', from + last.step);
         return false;
       }
       from += k;
       word = r.files.out;
-      this.#addcheckpoint(from, word);
+      this.#addCheckpoint(from, word);
       left -= k;
     }
     return false;

@@ -31,7 +31,7 @@ Module['preRun'] = [function () {
 Module['onRuntimeInitialized'] = function () {
   var fs = require('fs');
   var tty = require('tty');
-  var isstream = function (fd) {
+  var isStream = function (fd) {
     try {
       var st = fs.fstatSync(fd);
       return st.isFIFO() || st.isSocket() || tty.isatty(fd);
@@ -40,29 +40,52 @@ Module['onRuntimeInitialized'] = function () {
     }
   };
   for (var fd = 0; fd < 3; ++fd) {
-    if (FS.streams[fd]) FS.streams[fd].isstream = isstream(fd);
+    if (FS.streams[fd]) FS.streams[fd].isStream = isStream(fd);
   }
+  // The runtime's open cuts every part of a name to its first 255
+  // characters, so a longer part named another file, which was then read,
+  // created or emptied. Here the name goes to the system whole, and the
+  // system refuses a part too long for it, as for the native programs. The
+  // stream is what the runtime's open makes: the system's descriptor (nfd)
+  // behind a descriptor of the program's own.
   var open = FS.open;
-  FS.open = function () {
-    var stream = open.apply(this, arguments);
-    if (typeof stream.nfd === 'number' && isstream(stream.nfd)) {
-      stream.isstream = true;
+  var openWhole = function (path, flags, mode) {
+    var nfd;
+    try {
+      nfd = fs.openSync(path, NODEFS.flagsForNode(flags), mode);
+    } catch (e) {
+      if (e.code in ERRNO_CODES) throw new FS.ErrnoError(ERRNO_CODES[e.code]);
+      throw e;
+    }
+    var st = fs.fstatSync(nfd);
+    var stream = {
+      fd: FS.nextfd(nfd), nfd: nfd, position: 0, path: path, flags: flags, seekable: true,
+      node: { id: st.ino, mode: st.mode, node_ops: NODERAWFS, path: path },
+    };
+    FS.streams[stream.fd] = stream;
+    return stream;
+  };
+  FS.open = function (path, flags, mode) {
+    // Flags given as a text ('r', 'w') come from the runtime's own helpers.
+    var stream = typeof flags === 'number' ? openWhole(path, flags, mode) : open.apply(this, arguments);
+    if (typeof stream.nfd === 'number' && isStream(stream.nfd)) {
+      stream.isStream = true;
       stream.seekable = false;
     }
     return stream;
   };
   // The runtime takes the buffers of reads and writes as signed numbers,
   // which puts one above 2 GiB of memory at a negative place.
-  function transfers(move, stopsshort) {
-    return function (stream, iov, iovcnt, offset) {
+  function transfers(move, stopsShort) {
+    return function (stream, iov, iovCount, offset) {
       var ret = 0;
-      for (var i = 0; i < iovcnt; i++) {
+      for (var i = 0; i < iovCount; i++) {
         var ptr = HEAPU32[(iov + i * 8) >>> 2];
         var len = HEAPU32[(iov + i * 8 + 4) >>> 2];
         var curr = move(stream, HEAP8, ptr, len, offset);
         if (curr < 0) return -1;
         ret += curr;
-        if (stopsshort && curr < len) break;
+        if (stopsShort && curr < len) break;
       }
       return ret;
     };
@@ -71,7 +94,7 @@ Module['onRuntimeInitialized'] = function () {
   SYSCALLS.doWritev = transfers(function (s, h, p, n, o) { return FS.write(s, h, p, n, o); }, false);
   var seek = FS.llseek;
   FS.llseek = function (stream, offset, whence) {
-    if (stream.isstream) throw new FS.ErrnoError(70);  // ESPIPE
+    if (stream.isStream) throw new FS.ErrnoError(70);  // ESPIPE
     return seek(stream, offset, whence);
   };
 };
