@@ -148,6 +148,35 @@ test('tavri-trace reports its progress in every way it makes steps', async (t) =
   assert.equal(quiet.files.out.length, 1001);
 });
 
+test('under the loop guard the progress only grows and never passes the step limit', async (t) => {
+  const eat = '("a" => "") ("b" => "c") ("c" => "b")';
+  const runs = [
+    // A word that grows at every step, stopped at the limit, in every way
+    // the guard makes its steps.
+    ...[['--loops'], ['--loops', '-s'], ['--loops', '--max-length', '100000000']].map((flags) => ({
+      name: flags.join(' '), word: 'c', rules: growth, limit: 300000, flags, status: 3,
+    })),
+    // A loop entered after 100,000 steps, named from the first step.
+    { name: 'late loop', word: 'a'.repeat(100000) + 'b', rules: eat, limit: 500000, flags: ['--loops'], status: 4 },
+  ];
+  for (const c of runs) {
+    await t.test(c.name, async () => {
+      const seen = [];
+      const r = await api.run('tavri-trace', ['-w', c.word, '-r', 'rules', '-o', 'out', '-l', String(c.limit), ...c.flags],
+        { files: { rules: c.rules }, progressEvery: 4096, onProgress: (p) => seen.push(p.steps) });
+      assert.equal(r.status, c.status);
+      assert.ok(seen.length > 10, `${seen.length} reports`);
+      for (let i = 0; i < seen.length; ++i) {
+        assert.ok(seen[i] <= c.limit, `report ${i}: ${seen[i]} steps`);
+        if (i > 0) assert.ok(seen[i] > seen[i - 1], `report ${i}: ${seen[i]} after ${seen[i - 1]}`);
+      }
+      const last = new TextDecoder().decode(r.stderr).trimEnd().split('\n').pop();
+      if (c.status === 3) assert.equal(last, `stopped after ${c.limit} steps: the step limit`);
+      else assert.equal(last, 'stopped after 100002 steps: the word after step 100002 is the word after step 100000, the run never ends');
+    });
+  }
+});
+
 // The Stepinfos of a run as the native trace shows them.
 function nativeSteps(rules, word) {
   const r = runNative('tavri-trace', ['-t', '--json', '--width', '0', '-r', 'rules', '-i', 'word', '-o', '-'], { rules, word });
