@@ -5,17 +5,17 @@
 // marked invalid.
 import { StreamLanguage, HighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { tags } from '@lezer/highlight';
-import { Startstate, Copystate, Token } from './ruletokens.js';
+import { startState, copyState, token } from './ruletokens.js';
 
-export const Ruleslanguage = StreamLanguage.define({
+export const rulesLanguage = StreamLanguage.define({
   name: 'tavri-rules',
-  startState: Startstate,
-  copyState: Copystate,
-  token: Token,
+  startState,
+  copyState,
+  token,
   languageData: { commentTokens: { line: '--', block: { open: '-/', close: '/-' } } },
 });
 
-const Rulesstyle = HighlightStyle.define([
+const rulesStyle = HighlightStyle.define([
   { tag: [tags.lineComment, tags.blockComment, tags.comment], class: 'tk-comment' },
   { tag: tags.string, class: 'tk-string' },
   { tag: tags.character, class: 'tk-code' },
@@ -26,4 +26,4 @@ const Rulesstyle = HighlightStyle.define([
   { tag: tags.invalid, class: 'tk-invalid' },
 ]);
 
-export const Ruleshighlight = syntaxHighlighting(Rulesstyle);
+export const rulesHighlight = syntaxHighlighting(rulesStyle);
