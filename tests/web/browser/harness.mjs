@@ -92,9 +92,10 @@ export class Harness {
 
   // A page that has loaded (its body data-ready), with its problems kept
   // in page.problems. viewport: { width, height }; scheme: 'light' or
-  // 'dark'.
-  async open(hash = '', { viewport = { width: 1440, height: 900 }, scheme = 'light' } = {}) {
+  // 'dark'; bypassCsp: the page's Content-Security-Policy not applied.
+  async open(hash = '', { viewport = { width: 1440, height: 900 }, scheme = 'light', bypassCsp = false } = {}) {
     const page = await this.browser.newPage();
+    if (bypassCsp) await page.setBypassCSP(true);
     page.problems = [];
     page.on('pageerror', (e) => page.problems.push(`script error: ${e}`));
     page.on('console', (m) => {
@@ -129,7 +130,7 @@ export async function run(page) {
 }
 
 export const editorText = (page) =>
-  page.$$eval('[data-testid="rules"] .cm-line', (lines) => lines.map((l) => l.textContent).join('\n'));
+  page.$$eval('[data-testid="rules"] >>> .cm-line', (lines) => lines.map((l) => l.textContent).join('\n'));
 
 export const waitStep = (page, n) =>
   page.waitForFunction(

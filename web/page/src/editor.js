@@ -20,6 +20,32 @@ const recheckEffect = StateEffect.define();
 
 const steppedLine = Decoration.line({ class: 'cm-stepped' });
 
+// The editor's look, in the page's custom properties (they reach into the
+// shadow root), so that it follows the page's schemes and type sizes.
+const pageTheme = EditorView.theme({
+  '&': { height: '100%', backgroundColor: 'var(--surface)', color: 'var(--text)', fontSize: '1em' },
+  '.cm-scroller': { fontFamily: 'var(--mono)', lineHeight: 'var(--line)' },
+  '.cm-gutters': {
+    backgroundColor: 'var(--surface-2)',
+    color: 'var(--text-muted)',
+    borderRight: '1px solid var(--border)',
+  },
+  '.cm-activeLine, .cm-activeLineGutter': { backgroundColor: 'var(--active-line)' },
+  '.cm-content': { caretColor: 'var(--text)' },
+  '.cm-cursor, .cm-dropCursor': { borderLeftColor: 'var(--text)' },
+  '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground': {
+    backgroundColor: 'var(--selection)',
+  },
+  '.cm-stepped': { backgroundColor: 'var(--stepped)' },
+  '.cm-tooltip': {
+    backgroundColor: 'var(--surface)',
+    color: 'var(--text)',
+    border: '1px solid var(--border-strong)',
+  },
+  '.cm-diagnostic-error': { borderLeftColor: 'var(--error)' },
+  '.cm-diagnostic-warning': { borderLeftColor: 'var(--warn)' },
+});
+
 const steppedField = StateField.define({
   create: () => Decoration.none,
   update(marks, tr) {
@@ -46,18 +72,14 @@ export function offsetOf(doc, line, column) {
   return l.from + i;
 }
 
-// The editor lives in a shadow root of host, where CodeMirror's own styles
-// go into a constructed style sheet (the page's policy allows no <style>
-// element), beside the page's style sheet (sheetUrl). check(text) returns
-// a promise of diagnostics { line, charColumn, severity, text };
-// onChange(text) is called with every change of the text.
-export function makeEditor(host, { check, onChange, label, sheetUrl }) {
+// The editor lives in a shadow root of host, where CodeMirror puts its
+// styles into a constructed style sheet (the page's policy allows no
+// <style> element). check(text) returns a promise of diagnostics { line,
+// charColumn, severity, text }; onChange(text) is called with every change
+// of the text.
+export function makeEditor(host, { check, onChange, label }) {
   const root = host.shadowRoot ?? host.attachShadow({ mode: 'open' });
   root.replaceChildren();
-  const sheet = document.createElement('link');
-  sheet.rel = 'stylesheet';
-  sheet.href = sheetUrl;
-  root.append(sheet);
   const view = new EditorView({
     parent: root,
     root,
@@ -69,6 +91,7 @@ export function makeEditor(host, { check, onChange, label, sheetUrl }) {
         drawSelection(),
         highlightActiveLine(),
         EditorView.lineWrapping,
+        pageTheme,
         rulesLanguage,
         rulesHighlight,
         steppedField,

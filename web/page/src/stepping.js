@@ -59,7 +59,7 @@ export function dropStepper() {
   markLine(null);
 }
 
-function showState(state) {
+function showState(state, { announce = true } = {}) {
   batch(() => {
     store.stepState.value = state;
     const t = store.trace.value;
@@ -68,7 +68,7 @@ function showState(state) {
     setTrace({ end, total: Math.min(total, limitOf() + 1) });
   });
   markLine(state.last ? state.last.line : null);
-  store.announcement.value = stepSentence(state);
+  if (announce) store.announcement.value = stepSentence(state);
 }
 
 export function stepSentence(s) {
@@ -104,7 +104,7 @@ async function ensureStepper() {
       store.ruleTable.value = { text: store.rulesText.value, rules: made.rules };
     }
   });
-  showState(made.state);
+  showState(made.state, { announce: false });
   return true;
 }
 

@@ -31,7 +31,6 @@ export function EditorPanel() {
     const editor = makeEditor(host.current, {
       check,
       label: 'rules',
-      sheetUrl: new URL('page.css', document.baseURI).href,
       onChange: (text) => {
         textChanged(text);
         dropStepper();

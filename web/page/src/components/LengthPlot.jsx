@@ -12,9 +12,13 @@ function colour(name) {
   return getComputedStyle(document.documentElement).getPropertyValue(name).trim();
 }
 
+function lastStep(c) {
+  return c.samples.length ? c.samples[c.samples.length - 1].steps : 0;
+}
+
 // The x range: the steps drawn, or the limit when the run came near it.
 function xMax(c) {
-  const last = c.samples.length ? c.samples[c.samples.length - 1].steps : 0;
+  const last = lastStep(c);
   if (c.limit > 0 && !c.running && last * 1.25 >= c.limit) return c.limit;
   return Math.max(1, last);
 }
@@ -60,7 +64,7 @@ function options(width, curveRef, readout) {
     stroke: colour('--text-muted'),
     grid: { stroke: colour('--grid'), width: 1 },
     ticks: { stroke: colour('--grid'), width: 1 },
-    values: (u, splits) => splits.map((v) => count(v)),
+    values: (u, splits) => splits.map((v) => (Number.isInteger(v) ? count(v) : '')),
   });
   return {
     width,
@@ -68,11 +72,24 @@ function options(width, curveRef, readout) {
     legend: { show: false },
     cursor: { y: false, points: { size: 8 } },
     scales: {
-      x: { time: false, range: () => [0, xMax(curveRef.current)] },
+      // a run of no steps: its one point in the middle
+      x: {
+        time: false,
+        range: () => (lastStep(curveRef.current) === 0 ? [-1, 1] : [0, xMax(curveRef.current)]),
+      },
       y: { range: () => [0, yMax(curveRef.current)] },
     },
     axes: [
-      { ...axis(), label: 'steps', size: 44 },
+      {
+        ...axis(),
+        label: 'steps',
+        size: 44,
+        // steps are whole; a run of no steps has step 0 alone
+        values: (u, splits) =>
+          splits.map((v) =>
+            Number.isInteger(v) && v >= 0 && (v === 0 || lastStep(curveRef.current) > 0) ? count(v) : '',
+          ),
+      },
       { ...axis(), label: 'length (bytes)', size: 64 },
     ],
     series: [
@@ -81,7 +98,7 @@ function options(width, curveRef, readout) {
         label: 'length',
         stroke: colour('--plot-line'),
         width: 2,
-        points: { show: (u) => u.data[0].length <= 40, size: 6, fill: colour('--plot-line') },
+        points: { show: (u) => u.data[0].length <= 40, size: 7, fill: colour('--plot-line') },
       },
     ],
     hooks: {
