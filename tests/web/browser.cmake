@@ -1,4 +1,6 @@
-# Tests of the playground page (tests/web/browser). web.page_syntax runs the
+# Tests of the playground page (tests/web/browser). web.page_lint runs the
+# page package's npm test, ESLint and Prettier, on its sources (see
+# page_lint.cmake). web.page_syntax runs the
 # page's highlighting of the rule format against the editor files' reference
 # classes under node, with CodeMirror from the web build's page modules.
 # web.browser and the suites beside it drive headless chromium with
@@ -10,6 +12,12 @@
 find_program(TAVRI_CHROMIUM NAMES chromium chromium-browser)
 find_program(TAVRI_BROWSER_NODE node)
 find_program(TAVRI_BROWSER_NPM npm)
+if(TAVRI_BROWSER_NPM)
+  add_test(NAME web.page_lint
+           COMMAND ${CMAKE_COMMAND} -DNPM=${TAVRI_BROWSER_NPM} -DSOURCE=${PROJECT_SOURCE_DIR}/web/page
+                   -DDIR=${TAVRI_WEB_BUILD}/web-parts/page/npm -P ${CMAKE_CURRENT_LIST_DIR}/page_lint.cmake)
+  set_tests_properties(web.page_lint PROPERTIES FIXTURES_REQUIRED tavri_web TIMEOUT 300)
+endif()
 if(TAVRI_BROWSER_NODE)
   add_test(NAME web.page_syntax
            COMMAND ${TAVRI_BROWSER_NODE} --test ${CMAKE_CURRENT_LIST_DIR}/browser/syntax.test.mjs)
