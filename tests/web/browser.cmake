@@ -28,7 +28,8 @@ if(TAVRI_BROWSER_NODE)
 endif()
 if(TAVRI_CHROMIUM AND TAVRI_BROWSER_NODE AND TAVRI_BROWSER_NPM)
   set(browser_dir ${CMAKE_CURRENT_BINARY_DIR}/browser)
-  foreach(f package.json package-lock.json harness.mjs page.test.mjs defects.test.mjs layout.test.mjs)
+  foreach(f package.json package-lock.json harness.mjs page.test.mjs defects.test.mjs layout.test.mjs
+            screenshot.mjs)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/browser/${f} ${browser_dir}/${f} COPYONLY)
   endforeach()
   add_test(NAME web.browser.npm_ci

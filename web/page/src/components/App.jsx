@@ -1,6 +1,6 @@
 // The page: the header, a note on a broken share link, and the panels in
 // three columns that fold to two and one on smaller screens (the layout is
-// page.css's): rules (and, later, the cases beside them), run and result,
+// page.css's): rules (and, later, the cases under them), run and result,
 // steps. The help panel opens above them.
 import { Header } from './Header.jsx';
 import { EditorPanel } from './EditorPanel.jsx';
@@ -28,8 +28,8 @@ export function App() {
     <>
       <Header />
       <Notice />
+      {store.helpOpen.value && <HelpPanel />}
       <main class="layout">
-        {store.helpOpen.value && <HelpPanel />}
         <div class="column column-rules">
           <EditorPanel />
         </div>

@@ -7,7 +7,7 @@ export function HelpPanel() {
   const heading = useRef(null);
   useEffect(() => heading.current?.focus(), []);
   return (
-    <section id="help" class="panel panel-help" aria-labelledby="help-title" data-testid="help">
+    <aside id="help" class="panel panel-help" aria-labelledby="help-title" data-testid="help">
       <div class="panel-head">
         <h2 id="help-title" tabindex={-1} ref={heading}>
           Help
@@ -76,6 +76,6 @@ export function HelpPanel() {
           </p>
         </div>
       </div>
-    </section>
+    </aside>
   );
 }
