@@ -169,8 +169,8 @@ export function runToRule(rule) {
       store.announcement.value = text;
     } finally {
       batch(() => {
-        store.busy.value = null;
-        store.progress.value = null;
+        if (store.busy.value === 'until') store.busy.value = null;
+        if (store.progress.value?.what === 'until') store.progress.value = null;
       });
     }
   });
@@ -198,12 +198,13 @@ export function stopStepping() {
   if (was === 'until') goTo(at);
 }
 
-// After a run: the steps of that run, from the start, with its end when it
-// had one; a stopped run's step is gone to, so that its word shows.
+// After a run: the trace of that run, from the start, as long as the run
+// was (to its end, when it had one).
 export function followRun({ ended, lastStep }) {
   return serial(async () => {
     if (!(await ensureStepper())) return;
     if (ended) setTrace({ end: { step: lastStep }, total: lastStep + 1 });
+    else setTrace({ total: Math.max(store.trace.value.total, Math.min(lastStep, limitOf()) + 1) });
   });
 }
 

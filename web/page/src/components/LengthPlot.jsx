@@ -70,6 +70,8 @@ function options(width, curveRef, readout) {
     width,
     height: HEIGHT,
     legend: { show: false },
+    // room on the right for the last step's label
+    padding: [12, 32, 0, 0],
     cursor: { y: false, points: { size: 8 } },
     scales: {
       // a run of no steps: its one point in the middle

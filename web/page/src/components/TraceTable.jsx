@@ -73,6 +73,8 @@ export function TraceTable() {
   const state = store.stepState.value;
   const utf8 = store.showUtf8.value;
   const scroller = useRef(null);
+  // top: the scroll position; height: what the rows have of the view,
+  // under the header
   const [view, setView] = useState({ top: 0, height: 320, rowHeight: 30 });
   const current = state?.step ?? -1;
 
@@ -93,10 +95,11 @@ export function TraceTable() {
     if (!el) return;
     const row = el.querySelector('tr.trace-row');
     const rowHeight = row ? row.getBoundingClientRect().height || 30 : view.rowHeight;
+    const height = Math.max(rowHeight, el.clientHeight - (el.querySelector('thead')?.offsetHeight ?? 0));
     setView((v) =>
-      v.top === el.scrollTop && v.height === el.clientHeight && v.rowHeight === rowHeight
+      v.top === el.scrollTop && v.height === height && v.rowHeight === rowHeight
         ? v
-        : { top: el.scrollTop, height: el.clientHeight, rowHeight },
+        : { top: el.scrollTop, height, rowHeight },
     );
   };
 
@@ -114,8 +117,8 @@ export function TraceTable() {
     const el = scroller.current;
     if (!el || current < 0) return;
     const at = (current / scale) * view.rowHeight;
-    if (at < el.scrollTop || at + view.rowHeight > el.scrollTop + el.clientHeight) {
-      el.scrollTop = Math.max(0, at - el.clientHeight / 2);
+    if (at < el.scrollTop || at + view.rowHeight > el.scrollTop + view.height) {
+      el.scrollTop = Math.max(0, at - view.height / 2);
       measure();
     }
   }, [current, total]);
