@@ -199,6 +199,43 @@ test('the trace panel shows the steps as rows, makes only those in view, and a r
   await close(page);
 });
 
+test('the trace of a run of two million steps scrolls to its middle and its end', async () => {
+  // a binary counter, stopped at the limit
+  const counter = '("1i" => "i0") ("0i" => "1d") ("si" => "s1d") ("d0" => "0d") ("d1" => "1d") ("de" => "ie")';
+  const page = await ranPage(shareHash(counter, 'sie', 2000000));
+  assert.equal(await page.$eval('[data-testid="trace-rows"]', (e) => e.getAttribute('aria-rowcount')), '2000002');
+  const rows = () =>
+    page.$$eval('[data-testid="trace-rows"] tr.trace-row', (l) => l.map((r) => Number(r.dataset.step)));
+  for (const [where, from, to] of [
+    [0.5, 990000, 1010000],
+    [1, 1999900, 2000000],
+  ]) {
+    await page.$eval(
+      '[data-testid="trace-panel"]',
+      (e, f) => {
+        e.scrollTop = (e.scrollHeight - e.clientHeight) * f;
+      },
+      where,
+    );
+    await page.waitForFunction(
+      (a) => {
+        const made = [...document.querySelectorAll('[data-testid="trace-rows"] tr.trace-row')];
+        return made.length > 0 && Number(made[0].dataset.step) >= a && !made.some((r) => r.classList.contains('loading'));
+      },
+      { timeout: 20000 },
+      from,
+    );
+    const made = await rows();
+    assert.ok(made.length < 60 && made[made.length - 1] <= to, `${where}: rows ${made[0]} to ${made[made.length - 1]}`);
+    if (where === 1) assert.equal(made[made.length - 1], 2000000);
+    // the rows in view are the rows made: the last one is not cut off
+    const view = await box(page, '[data-testid="trace-panel"]');
+    const last = await box(page, `[data-testid="trace-rows"] tr[data-step="${made[made.length - 1]}"]`);
+    if (where === 1) assert.ok(last.bottom <= view.bottom + 1 && last.top >= view.top, 'the last row in view');
+  }
+  await close(page);
+});
+
 test('the keyboard reaches the findings and the rule table, and results are announced', async () => {
   const page = await harness.open(shareHash('("a" => "b")\n  ("c" =x "d")\n', 'a'));
   await page.waitForSelector('[data-testid="diagnostics"] li.error button');
