@@ -138,6 +138,10 @@ export function makeEditor(host, { check, onChange, label }) {
       }
       view.dispatch({ effects });
     },
+    // the page's type size changed: lines and gutter measured again
+    remeasure() {
+      view.requestMeasure();
+    },
     destroy() {
       view.destroy();
     },

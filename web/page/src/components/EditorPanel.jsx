@@ -27,6 +27,7 @@ function Findings() {
 
 export function EditorPanel() {
   const host = useRef(null);
+  const editorApi = useRef(null);
   useEffect(() => {
     const editor = makeEditor(host.current, {
       check,
@@ -37,8 +38,13 @@ export function EditorPanel() {
       },
     });
     attachEditor(editor);
+    editorApi.current = editor;
     return () => editor.destroy();
   }, []);
+  const large = store.largeText.value;
+  useEffect(() => {
+    editorApi.current?.remeasure();
+  }, [large]);
   return (
     <section class="panel panel-rules" aria-labelledby="rules-title">
       <h2 id="rules-title">Rules</h2>

@@ -6,7 +6,16 @@ import { useEffect, useRef } from 'preact/hooks';
 import { count } from '../messages.js';
 import * as store from '../store.js';
 
-const HEIGHT = 200;
+// The type of the axes and the marks, in canvas pixels: a little smaller
+// than the page's.
+function fontSize() {
+  return Math.round(parseFloat(getComputedStyle(document.body).fontSize) * 0.85);
+}
+
+// The plot's height, for its type.
+function height() {
+  return fontSize() * 16;
+}
 
 function colour(name) {
   return getComputedStyle(document.documentElement).getPropertyValue(name).trim();
@@ -34,7 +43,7 @@ function drawMarks(u, c) {
   const { ctx, bbox } = u;
   const ratio = devicePixelRatio || 1;
   ctx.save();
-  ctx.font = `${Math.round(12 * ratio)}px system-ui, sans-serif`;
+  ctx.font = `${Math.round(fontSize() * ratio)}px system-ui, sans-serif`;
   ctx.setLineDash([6 * ratio, 4 * ratio]);
   ctx.lineWidth = ratio;
   if (c.peak !== null) {
@@ -44,7 +53,7 @@ function drawMarks(u, c) {
     ctx.moveTo(bbox.left, y);
     ctx.lineTo(bbox.left + bbox.width, y);
     ctx.stroke();
-    ctx.fillText(`peak ${count(c.peak)}`, bbox.left + 4 * ratio, y - 4 * ratio);
+    ctx.fillText(`peak ${count(c.peak)}`, bbox.left + 6 * ratio, y - 5 * ratio);
   }
   if (c.limit > 0 && c.limit <= u.scales.x.max) {
     const x = u.valToPos(c.limit, 'x', true);
@@ -60,7 +69,10 @@ function drawMarks(u, c) {
 }
 
 function options(width, curveRef, readout) {
+  const px = fontSize();
   const axis = () => ({
+    font: `${px}px system-ui, sans-serif`,
+    labelFont: `bold ${px}px system-ui, sans-serif`,
     stroke: colour('--text-muted'),
     grid: { stroke: colour('--grid'), width: 1 },
     ticks: { stroke: colour('--grid'), width: 1 },
@@ -68,7 +80,7 @@ function options(width, curveRef, readout) {
   });
   return {
     width,
-    height: HEIGHT,
+    height: height(),
     legend: { show: false },
     // room on the right for the last step's label
     padding: [12, 32, 0, 0],
@@ -85,14 +97,14 @@ function options(width, curveRef, readout) {
       {
         ...axis(),
         label: 'steps',
-        size: 44,
+        size: px * 3.6,
         // steps are whole; a run of no steps has step 0 alone
         values: (u, splits) =>
           splits.map((v) =>
             Number.isInteger(v) && v >= 0 && (v === 0 || lastStep(curveRef.current) > 0) ? count(v) : '',
           ),
       },
-      { ...axis(), label: 'length (bytes)', size: 64 },
+      { ...axis(), label: 'length (bytes)', size: px * 5.2 },
     ],
     series: [
       {},
@@ -138,6 +150,7 @@ export function LengthPlot() {
   const readout = useRef(null);
   curveRef.current = c;
   const shown = c.samples.length > 0;
+  const large = store.largeText.value;
 
   useEffect(() => {
     if (!shown) return;
@@ -159,14 +172,15 @@ export function LengthPlot() {
     return () => {
       cancelled = true;
     };
-  }, [c, shown]);
+  }, [c, shown, large]);
 
-  // a new size, or new colours when the system's scheme changes
+  // a new size, or new colours when the system's scheme changes; the type
+  // of the larger text makes the plot anew
   useEffect(() => {
     if (!shown) return;
     const resize = new ResizeObserver(() => {
       if (plot.current && host.current)
-        plot.current.setSize({ width: host.current.clientWidth, height: HEIGHT });
+        plot.current.setSize({ width: host.current.clientWidth, height: height() });
     });
     resize.observe(host.current);
     const scheme = matchMedia('(prefers-color-scheme: dark)');
@@ -183,7 +197,7 @@ export function LengthPlot() {
       plot.current?.destroy();
       plot.current = null;
     };
-  }, [shown]);
+  }, [shown, large]);
 
   if (!shown) return null;
   return (
