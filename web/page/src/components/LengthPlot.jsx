@@ -53,7 +53,14 @@ function drawMarks(u, c) {
     ctx.moveTo(bbox.left, y);
     ctx.lineTo(bbox.left + bbox.width, y);
     ctx.stroke();
-    ctx.fillText(`peak ${count(c.peak)}`, bbox.left + 6 * ratio, y - 5 * ratio);
+    // the label on the page's colour, clear of the first point
+    const label = `peak ${count(c.peak)}`;
+    const x = bbox.left + 14 * ratio;
+    const h = fontSize() * ratio;
+    ctx.fillStyle = colour('--surface');
+    ctx.fillRect(x - 3 * ratio, y - h - 6 * ratio, ctx.measureText(label).width + 6 * ratio, h + 4 * ratio);
+    ctx.fillStyle = colour('--plot-peak');
+    ctx.fillText(label, x, y - 5 * ratio);
   }
   if (c.limit > 0 && c.limit <= u.scales.x.max) {
     const x = u.valToPos(c.limit, 'x', true);
