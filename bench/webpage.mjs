@@ -22,8 +22,9 @@ await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const profile = mkdtempSync(join(tmpdir(), 'tavri-measure-'));
 const browser = await puppeteer.launch({
   executablePath: process.env.TAVRI_CHROMIUM ?? '/usr/bin/chromium', headless: true, userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
+  // the sandbox refuses root: --no-sandbox there alone
+  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--headless', '--disable-gpu', '--disable-quic',
+    '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 const b64 = (s) => Buffer.from(s).toString('base64url');
 const hash = `#r=${b64('("1+" => "+0") ($ "0+" => "1") ($ "+" => "1")')}&w=${b64('1011+')}`;

@@ -106,7 +106,9 @@ async function timeChromium() {
   const browser = await puppeteer.launch({
     executablePath: opts.chromium,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    // the sandbox refuses root: --no-sandbox there alone
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--headless', '--disable-gpu',
+           '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
   });
   try {

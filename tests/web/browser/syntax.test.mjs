@@ -12,7 +12,7 @@ import { pathToFileURL } from 'node:url';
 const Source = process.env.TAVRI_SOURCE;
 const { StringStream } = await import(
   pathToFileURL(join(process.env.TAVRI_PAGE_MODULES, '@codemirror/language/dist/index.js')).href);
-const { Startstate, Token } = await import(pathToFileURL(join(Source, 'web/page/src/ruletokens.js')).href);
+const { startState, token } = await import(pathToFileURL(join(Source, 'web/page/src/ruletokens.js')).href);
 
 // The reference letter of each token name.
 const Letters = {
@@ -21,13 +21,13 @@ const Letters = {
 };
 
 function Classes(text) {
-  const state = Startstate();
+  const state = startState();
   return text.split('\n').map((line) => {
     const stream = new StringStream(line, 4, 2);
     let out = '';
     while (!stream.eol()) {
       stream.start = stream.pos;
-      const name = Token(stream, state);
+      const name = token(stream, state);
       assert.ok(stream.pos > stream.start, `the tokenizer moves on at ${JSON.stringify(line)}`);
       out += (name === null ? '.' : Letters[name] ?? '?').repeat(stream.pos - stream.start);
     }

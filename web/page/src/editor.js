@@ -1,25 +1,58 @@
 // The rule editor: CodeMirror with the rule format's highlighting, lint
-// marks from tavri-lint (through a callback that the page supplies), and
-// a mark on the rule that the last step applied.
+// marks from tavri-lint (through a callback that the page supplies), and a
+// mark on the rule that the current step applied.
 import { EditorState, StateEffect, StateField } from '@codemirror/state';
-import { EditorView, Decoration, keymap, lineNumbers, highlightActiveLine, drawSelection } from '@codemirror/view';
+import {
+  EditorView,
+  Decoration,
+  keymap,
+  lineNumbers,
+  highlightActiveLine,
+  drawSelection,
+} from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap } from '@codemirror/commands';
 import { linter, lintGutter } from '@codemirror/lint';
-import { Ruleslanguage, Ruleshighlight } from './rulesyntax.js';
+import { rulesLanguage, rulesHighlight } from './rulesyntax.js';
 
-const Setstepped = StateEffect.define();
+const setStepped = StateEffect.define();
 // Asks for the checks again with the text unchanged (the switches changed).
-const Recheckeffect = StateEffect.define();
+const recheckEffect = StateEffect.define();
 
-const Steppedline = Decoration.line({ class: 'cm-stepped' });
+const steppedLine = Decoration.line({ class: 'cm-stepped' });
 
-const Steppedfield = StateField.define({
+// The editor's look, in the page's custom properties (they reach into the
+// shadow root), so that it follows the page's schemes and type sizes.
+const pageTheme = EditorView.theme({
+  '&': { height: '100%', backgroundColor: 'var(--surface)', color: 'var(--text)', fontSize: '1em' },
+  '.cm-scroller': { fontFamily: 'var(--mono)', lineHeight: 'var(--line)' },
+  '.cm-gutters': {
+    backgroundColor: 'var(--surface-2)',
+    color: 'var(--text-muted)',
+    borderRight: '1px solid var(--border)',
+  },
+  '.cm-activeLine, .cm-activeLineGutter': { backgroundColor: 'var(--active-line)' },
+  '.cm-content': { caretColor: 'var(--text)' },
+  '.cm-cursor, .cm-dropCursor': { borderLeftColor: 'var(--text)' },
+  '&.cm-focused > .cm-scroller > .cm-selectionLayer .cm-selectionBackground, .cm-selectionBackground': {
+    backgroundColor: 'var(--selection)',
+  },
+  '.cm-stepped': { backgroundColor: 'var(--stepped)' },
+  '.cm-tooltip': {
+    backgroundColor: 'var(--surface)',
+    color: 'var(--text)',
+    border: '1px solid var(--border-strong)',
+  },
+  '.cm-diagnostic-error': { borderLeftColor: 'var(--error)' },
+  '.cm-diagnostic-warning': { borderLeftColor: 'var(--warn)' },
+});
+
+const steppedField = StateField.define({
   create: () => Decoration.none,
   update(marks, tr) {
     for (const e of tr.effects) {
-      if (e.is(Setstepped)) {
+      if (e.is(setStepped)) {
         if (e.value === null || e.value > tr.state.doc.lines) return Decoration.none;
-        return Decoration.set([Steppedline.range(tr.state.doc.line(e.value).from)]);
+        return Decoration.set([steppedLine.range(tr.state.doc.line(e.value).from)]);
       }
     }
     return tr.docChanged ? Decoration.none : marks;
@@ -27,26 +60,29 @@ const Steppedfield = StateField.define({
   provide: (f) => EditorView.decorations.from(f),
 });
 
-// The character offset in the document of a line and a byte column (both
-// from 1), the bytes being the document's UTF-8 form.
-export function Placeof(doc, line, column) {
+// The offset in the document of a line and a column in characters (both
+// from 1; a character outside the basic plane is one).
+export function offsetOf(doc, line, column) {
   if (line > doc.lines) return doc.length;
   const l = doc.line(Math.max(1, line));
-  let bytes = 0;
   let i = 0;
-  while (i < l.length && bytes < column - 1) {
-    const cp = l.text.codePointAt(i);
-    bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
-    i += cp >= 0x10000 ? 2 : 1;
+  for (let n = 1; n < column && i < l.length; n++) {
+    i += l.text.codePointAt(i) >= 0x10000 ? 2 : 1;
   }
   return l.from + i;
 }
 
-// check(text) returns a promise of CodeMirror diagnostics; onchange is
-// called with every change of the text.
-export function Makeeditor(parent, { check, onchange, keys }) {
+// The editor lives in a shadow root of host, where CodeMirror puts its
+// styles into a constructed style sheet (the page's policy allows no
+// <style> element). check(text) returns a promise of diagnostics { line,
+// charColumn, severity, text }; onChange(text) is called with every change
+// of the text.
+export function makeEditor(host, { check, onChange, label }) {
+  const root = host.shadowRoot ?? host.attachShadow({ mode: 'open' });
+  root.replaceChildren();
   const view = new EditorView({
-    parent,
+    parent: root,
+    root,
     state: EditorState.create({
       doc: '',
       extensions: [
@@ -54,42 +90,60 @@ export function Makeeditor(parent, { check, onchange, keys }) {
         history(),
         drawSelection(),
         highlightActiveLine(),
-        Ruleslanguage,
-        Ruleshighlight,
-        Steppedfield,
+        EditorView.lineWrapping,
+        pageTheme,
+        rulesLanguage,
+        rulesHighlight,
+        steppedField,
         lintGutter(),
-        linter((v) => check(v.state.doc), {
-          delay: 250,
-          needsRefresh: (u) => u.transactions.some((tr) => tr.effects.some((e) => e.is(Recheckeffect))),
-        }),
-        keymap.of([...keys, ...defaultKeymap, ...historyKeymap]),
+        linter(
+          async (v) => {
+            const doc = v.state.doc;
+            const list = await check(doc.toString());
+            return list.map((d) => {
+              const from = offsetOf(doc, d.line, d.charColumn);
+              return { from, to: Math.min(doc.length, from + 1), severity: d.severity, message: d.text };
+            });
+          },
+          {
+            delay: 250,
+            needsRefresh: (u) => u.transactions.some((tr) => tr.effects.some((e) => e.is(recheckEffect))),
+          },
+        ),
+        keymap.of([...defaultKeymap, ...historyKeymap]),
         EditorView.updateListener.of((u) => {
-          if (u.docChanged) onchange();
+          if (u.docChanged) onChange(u.state.doc.toString());
         }),
-        EditorView.contentAttributes.of({ 'aria-label': 'rules', spellcheck: 'false' }),
+        EditorView.contentAttributes.of({ 'aria-label': label, spellcheck: 'false' }),
       ],
     }),
   });
   return {
     view,
-    Text: () => view.state.doc.toString(),
-    Settext(text) {
+    setText(text) {
       view.dispatch({ changes: { from: 0, to: view.state.doc.length, insert: text } });
     },
-    Jumpto(line, column) {
-      const at = Placeof(view.state.doc, line, column);
+    jumpTo(line, column) {
+      const at = offsetOf(view.state.doc, line, column);
       view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
       view.focus();
     },
-    Recheck() {
-      view.dispatch({ effects: Recheckeffect.of(null) });
+    recheck() {
+      view.dispatch({ effects: recheckEffect.of(null) });
     },
-    Markline(line) {
-      const effects = [Setstepped.of(line)];
+    markLine(line) {
+      const effects = [setStepped.of(line)];
       if (line !== null && line <= view.state.doc.lines) {
         effects.push(EditorView.scrollIntoView(view.state.doc.line(line).from, { y: 'nearest' }));
       }
       view.dispatch({ effects });
+    },
+    // the page's type size changed: lines and gutter measured again
+    remeasure() {
+      view.requestMeasure();
+    },
+    destroy() {
+      view.destroy();
     },
   };
 }

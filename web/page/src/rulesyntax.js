@@ -5,25 +5,31 @@
 // marked invalid.
 import { StreamLanguage, HighlightStyle, syntaxHighlighting } from '@codemirror/language';
 import { tags } from '@lezer/highlight';
-import { Startstate, Copystate, Token } from './ruletokens.js';
+import { startState, copyState, token } from './ruletokens.js';
 
-export const Ruleslanguage = StreamLanguage.define({
+export const rulesLanguage = StreamLanguage.define({
   name: 'tavri-rules',
-  startState: Startstate,
-  copyState: Copystate,
-  token: Token,
+  startState,
+  copyState,
+  token,
   languageData: { commentTokens: { line: '--', block: { open: '-/', close: '/-' } } },
 });
 
-const Rulesstyle = HighlightStyle.define([
-  { tag: [tags.lineComment, tags.blockComment, tags.comment], class: 'tk-comment' },
-  { tag: tags.string, class: 'tk-string' },
-  { tag: tags.character, class: 'tk-code' },
-  { tag: tags.number, class: 'tk-priority' },
-  { tag: tags.keyword, class: 'tk-term' },
-  { tag: tags.operator, class: 'tk-arrow' },
-  { tag: tags.paren, class: 'tk-paren' },
-  { tag: tags.invalid, class: 'tk-invalid' },
+// The colours are the page's custom properties, so that they follow its
+// light and dark schemes inside the editor's shadow root.
+const rulesStyle = HighlightStyle.define([
+  {
+    tag: [tags.lineComment, tags.blockComment, tags.comment],
+    color: 'var(--tk-comment)',
+    fontStyle: 'italic',
+  },
+  { tag: tags.string, color: 'var(--tk-string)' },
+  { tag: tags.character, color: 'var(--tk-code)' },
+  { tag: tags.number, color: 'var(--tk-priority)' },
+  { tag: tags.keyword, color: 'var(--tk-term)', fontWeight: 'bold' },
+  { tag: tags.operator, color: 'var(--tk-arrow)', fontWeight: 'bold' },
+  { tag: tags.paren, color: 'var(--text)', fontWeight: 'bold' },
+  { tag: tags.invalid, color: '#ffffff', backgroundColor: 'var(--tk-invalid-bg)' },
 ]);
 
-export const Ruleshighlight = syntaxHighlighting(Rulesstyle);
+export const rulesHighlight = syntaxHighlighting(rulesStyle);

@@ -8,36 +8,36 @@
 // Where the text is: between rules, in a disabled rule, in the header of a
 // rule, in its left side, in its right side. A block comment and a quoted
 // string remember where they return to.
-const Between = 0;
-const Disabled = 1;
-const Header = 2;
-const Left = 3;
-const Right = 4;
+const BETWEEN = 0;
+const DISABLED = 1;
+const HEADER = 2;
+const LEFT = 3;
+const RIGHT = 4;
 
-export function Startstate() {
-  return { where: Between, block: false, quoted: false };
+export function startState() {
+  return { where: BETWEEN, block: false, quoted: false };
 }
 
-export function Copystate(s) {
+export function copyState(s) {
   return { where: s.where, block: s.block, quoted: s.quoted };
 }
 
 // A comment where one may stand: -- to the end of the line, or -/ opening
 // a block comment. A - that opens neither is invalid.
-function Comment(stream, state) {
+function comment(stream, state) {
   if (stream.match('--')) {
     stream.skipToEnd();
     return 'lineComment';
   }
   if (stream.match('-/')) {
     state.block = true;
-    return Blockcomment(stream, state);
+    return blockComment(stream, state);
   }
   stream.next();
   return 'invalid';
 }
 
-function Blockcomment(stream, state) {
+function blockComment(stream, state) {
   while (!stream.eol()) {
     if (stream.match('/-')) {
       state.block = false;
@@ -48,7 +48,7 @@ function Blockcomment(stream, state) {
   return 'blockComment';
 }
 
-function Quoted(stream, state, style) {
+function quoted(stream, state, style) {
   while (!stream.eol()) {
     if (stream.next() === '"') {
       state.quoted = false;
@@ -58,55 +58,55 @@ function Quoted(stream, state, style) {
   return style;
 }
 
-export function Token(stream, state) {
-  if (state.block) return Blockcomment(stream, state);
-  if (state.quoted) return Quoted(stream, state, state.where === Disabled ? 'comment' : 'string');
-  if (state.where === Disabled) {
+export function token(stream, state) {
+  if (state.block) return blockComment(stream, state);
+  if (state.quoted) return quoted(stream, state, state.where === DISABLED ? 'comment' : 'string');
+  if (state.where === DISABLED) {
     const d = stream.next();
     if (d === '"') state.quoted = true;
-    else if (d === ')') state.where = Between;
+    else if (d === ')') state.where = BETWEEN;
     return 'comment';
   }
   if (stream.eatSpace()) return null;
   const c = stream.peek();
   switch (state.where) {
-    case Between:
-      if (c === '-') return Comment(stream, state);
+    case BETWEEN:
+      if (c === '-') return comment(stream, state);
       stream.next();
       if (c === '(') {
-        state.where = Header;
+        state.where = HEADER;
         return 'paren';
       }
       if (c === '[') {
-        state.where = Disabled;
+        state.where = DISABLED;
         return 'comment';
       }
       return 'invalid';
-    case Header:
-      if (c === '-') return Comment(stream, state);
+    case HEADER:
+      if (c === '-') return comment(stream, state);
       if (c === '"' || c === '#') {
-        state.where = Left;
-        return Token(stream, state);
+        state.where = LEFT;
+        return token(stream, state);
       }
       if (stream.match(/^p\d+/)) return 'number';
       stream.next();
       if (c === '$') return 'keyword';
       return 'invalid';
-    default:  // a side
-      if (c === '-') return Comment(stream, state);
+    default: // a side
+      if (c === '-') return comment(stream, state);
       if (c === '"') {
         stream.next();
         state.quoted = true;
-        return Quoted(stream, state, 'string');
+        return quoted(stream, state, 'string');
       }
       if (stream.match(/^#\d+/)) return 'character';
-      if (state.where === Left && stream.match('=>')) {
-        state.where = Right;
+      if (state.where === LEFT && stream.match('=>')) {
+        state.where = RIGHT;
         return 'operator';
       }
       stream.next();
-      if (c === ')' && state.where === Right) {
-        state.where = Between;
+      if (c === ')' && state.where === RIGHT) {
+        state.where = BETWEEN;
         return 'paren';
       }
       return 'invalid';

@@ -1,66 +1,96 @@
-// The page's worker: runs tavri-lint, tavri-trace and a Stepper off the
-// page's thread, so that the page never waits on the core. Each request is
-// { id, kind, ... } and gets one reply { id, result } or { id, error };
-// a run also sends { id, progress: [samples] } while it goes.
-// The API module is loaded from the folder next to this script at run time,
-// not bundled, so that it finds its wasm files next to itself.
-const Api = import(new URL('./tavri/index.js', import.meta.url).href);
+// The page's worker: runs tavri-lint, tavri-trace and the API's Stepper off
+// the page's thread, so that the page never waits on the core. It serves
+// the requests of protocol.js. The API module is loaded from the folder
+// next to this script at run time, not bundled, so that it finds its wasm
+// files next to itself.
+import { serveRequests } from './protocol.js';
 
-let Stepperheld = null;
+const api = import(new URL('./tavri/index.js', import.meta.url).href);
 
-function Stepstate(s) {
-  return { step: s.step, word: s.word, last: s.last, end: s.end };
+const PROGRESS_EVERY = 16384; // steps between two progress events of a run
+const PROGRESS_GAP = 50; // milliseconds between two progress messages
+const CURVE_STEPS = 1000000; // a run this short gets its whole length curve
+const FIRST_HOP = 4096; // steps of the first plain run of step.until; they double
+const MOST_HOP = 1 << 24;
+const TRACED_HOP = 256; // step.until traces hops this short to find its step
+
+const latin1 = new TextDecoder('latin1');
+
+function switchArgs(m) {
+  return [...(m.sort ? [] : ['-ns']), ...(m.check ? [] : ['-nc'])];
 }
 
-async function Lint(m) {
-  const { run } = await Api;
-  const args = ['--json', '--no-caret'];
-  if (!m.sort) args.push('-ns');
-  if (!m.check) args.push('-nc');
-  const r = await run('tavri-lint', [...args, '--', 'rules'], { files: { rules: m.rules } });
-  const lines = new TextDecoder().decode(r.stdout).split('\n').filter((l) => l.startsWith('{'));
-  // the rules as tavri-trace numbers them, for the page's choice of a rule
-  const rules = await Ruletable(m).catch(() => []);
-  return { status: r.status, diagnostics: lines.map((l) => JSON.parse(l)), stderr: r.stderr, rules };
+// The JSON lines of standard error, parsed; other lines are skipped.
+function jsonLines(stderr) {
+  const out = [];
+  for (const line of latin1.decode(stderr).split('\n')) {
+    if (line.startsWith('{')) out.push(JSON.parse(line));
+  }
+  return out;
 }
 
-// Progress goes to the page at most every 50 ms, the samples since the last
-// message in one batch, so that a fast run does not flood the page.
-const Progressevery = 16384;
-const Curvesteps = 1000000;  // a run this short gets its whole length curve
-
-function Traceargs(m, limit) {
-  const args = ['-r', 'rules', '-i', 'input', '-o', 'output', '-l', String(limit)];
-  if (!m.sort) args.push('-ns');
-  if (!m.check) args.push('-nc');
-  return args;
-}
-
-async function Runtrace(m) {
-  const { run } = await Api;
+// Progress messages at most every PROGRESS_GAP ms, the events since the
+// last message in one batch, so that a fast run does not flood the page.
+function batcher(progress) {
   let batch = [];
   let sent = 0;
-  const r = await run('tavri-trace', [...Traceargs(m, m.limit), '--loops', '-s', '--json'], {
+  const add = (p) => {
+    batch.push(p);
+    const now = performance.now();
+    if (now - sent >= PROGRESS_GAP) flush(now);
+  };
+  const flush = (now = performance.now()) => {
+    if (batch.length > 0) progress(batch);
+    batch = [];
+    sent = now;
+  };
+  return { add, flush };
+}
+
+async function warm(m) {
+  const { run } = await api;
+  await run(m.program, ['-a']);
+  return true;
+}
+
+// The rules in the order they are tried, as tavri-trace's statistics list
+// them: a run of no steps on the empty word. None when tavri-trace refuses
+// the rules.
+async function ruleTable(m) {
+  const { run } = await api;
+  const args = ['-r', 'rules', '-i', 'input', '-o', 'output', '-l', '0', '-s', '--json', ...switchArgs(m)];
+  const r = await run('tavri-trace', args, { files: { rules: m.rules, input: '' } });
+  if (r.status !== 3 && r.status !== 0) return [];
+  return jsonLines(r.stderr).find((o) => 'steps' in o)?.rules ?? [];
+}
+
+async function lint(m) {
+  const { run } = await api;
+  const args = ['--json', '--no-caret', ...switchArgs(m), '--', 'rules'];
+  const r = await run('tavri-lint', args, { files: { rules: m.rules } });
+  return { diagnostics: jsonLines(r.stdout), rules: await ruleTable(m) };
+}
+
+function traceArgs(m, limit) {
+  return ['-r', 'rules', '-i', 'input', '-o', 'output', '-l', String(limit), ...switchArgs(m)];
+}
+
+async function runRules(m, progress) {
+  const { run } = await api;
+  const sink = batcher(progress);
+  const r = await run('tavri-trace', [...traceArgs(m, m.limit), '--loops', '-s', '--json'], {
     files: { rules: m.rules, input: m.word },
-    onProgress: (p) => {
-      batch.push({ steps: p.steps, length: p.length });
-      const now = performance.now();
-      if (now - sent >= 50) {
-        postMessage({ id: m.id, progress: batch });
-        batch = [];
-        sent = now;
-      }
-    },
-    progressEvery: Progressevery,
+    onProgress: (p) => sink.add({ steps: p.steps, length: p.length }),
+    progressEvery: PROGRESS_EVERY,
   });
+  sink.flush();
   // A short run is made again for the curve of its length, with about 400
   // samples: the same steps, since each depends on the word alone.
   let curve = null;
-  const stats = new TextDecoder().decode(r.stderr).split('\n').find((l) => l.startsWith('{"steps"'));
-  const steps = stats ? JSON.parse(stats).steps : 0;
-  if (steps > 1 && steps <= Curvesteps) {
+  const steps = jsonLines(r.stderr).find((o) => 'steps' in o && 'end' in o)?.steps ?? 0;
+  if (steps > 0 && steps <= CURVE_STEPS) {
     curve = [];
-    await run('tavri-trace', Traceargs(m, steps), {
+    await run('tavri-trace', traceArgs(m, steps), {
       files: { rules: m.rules, input: m.word },
       onProgress: (p) => curve.push({ steps: p.steps, length: p.length }),
       progressEvery: Math.ceil(steps / 400),
@@ -69,68 +99,152 @@ async function Runtrace(m) {
   return { status: r.status, stderr: r.stderr, output: r.files.output ?? null, curve };
 }
 
-// The rules in the order they are tried, as tavri-trace's statistics list
-// them: a run of no steps on the empty word.
-async function Ruletable(m) {
-  const { run } = await Api;
-  const args = ['-r', 'rules', '-i', 'input', '-o', 'output', '-l', '0', '-s', '--json'];
-  if (!m.sort) args.push('-ns');
-  if (!m.check) args.push('-nc');
-  const r = await run('tavri-trace', args, { files: { rules: m.rules, input: '' } });
-  for (const l of new TextDecoder().decode(r.stderr).split('\n')) {
-    if (l.startsWith('{"steps"')) return JSON.parse(l).rules;
-  }
-  return [];
+// ---- stepping: one session a rule set and word. Its stepper is the
+// current step; a second one walks to the rows the trace panel asks for,
+// so that scrolling never moves the current step.
+
+let session = null;
+
+function stateOf(s) {
+  return { step: s.step, word: s.word, last: s.last, end: s.end };
 }
 
-// Loads and compiles a program ahead of its first real run: its about
-// screen.
-async function Warm(m) {
-  const { run } = await Api;
-  await run(m.program, ['-a']);
-  return true;
+async function stepCreate(m) {
+  const { Stepper } = await api;
+  session = null;
+  const o = { rules: m.rules, word: m.word, sort: m.sort, check: m.check };
+  const [stepper, rows, rules] = await Promise.all([Stepper.create(o), Stepper.create(o), ruleTable(m)]);
+  session = { rules: m.rules, flags: switchArgs(m), stepper, rows };
+  return { state: stateOf(stepper), rules };
 }
 
-async function Step(m) {
-  const { Stepper } = await Api;
-  if (m.kind === 'stepcreate') {
-    Stepperheld = null;
-    Stepperheld = await Stepper.create({ rules: m.rules, word: m.word, sort: m.sort, check: m.check });
-    return { ...Stepstate(Stepperheld), rules: await Ruletable(m) };
-  }
-  if (Stepperheld === null) throw new Error('no stepper');
-  let hit = null;
-  if (m.kind === 'stepforward') await Stepperheld.forward(m.count);
-  else if (m.kind === 'stepback') await Stepperheld.back(m.count);
-  else if (m.kind === 'stepgoto') await Stepperheld.goto(m.step);
-  else if (m.kind === 'stepuntil') hit = await Stepperheld.untilRule(m.rule, m.maxSteps);
-  return { ...Stepstate(Stepperheld), hit };
+function current() {
+  if (session === null) throw new Error('no stepper');
+  return session;
 }
 
-const Handlers = {
-  warm: Warm,
-  lint: Lint,
-  run: Runtrace,
-  stepcreate: Step,
-  stepforward: Step,
-  stepback: Step,
-  stepgoto: Step,
-  stepuntil: Step,
-};
+async function stepGoto(m) {
+  const { stepper } = current();
+  await stepper.goto(m.step);
+  return { state: stateOf(stepper) };
+}
 
-// Requests are served one at a time, in order.
-let Queue = Promise.resolve();
-
-self.onmessage = (e) => {
-  const m = e.data;
-  Queue = Queue.then(async () => {
-    try {
-      postMessage({ id: m.id, result: await Handlers[m.kind](m) });
-    } catch (err) {
-      postMessage({
-        id: m.id,
-        error: { name: err?.name, message: String(err?.message ?? err), status: err?.status, stderr: err?.stderr },
-      });
-    }
+// A run of tavri-trace on the session's rules from a word; status 0 and 3
+// (the limit) are answers, any other status an error.
+async function traceFrom(word, args, options = {}) {
+  const { run } = await api;
+  const s = current();
+  const r = await run('tavri-trace', ['-r', 'rules', '-i', 'word', '-o', 'out', ...s.flags, ...args], {
+    ...options,
+    files: { rules: s.rules, word },
   });
-};
+  if (r.status !== 0 && r.status !== 3) {
+    const text = latin1.decode(r.stderr).trim();
+    const e = new Error(text === '' ? `tavri-trace ended with status ${r.status}` : text);
+    e.status = r.status;
+    e.stderr = r.stderr;
+    throw e;
+  }
+  return r;
+}
+
+// How often a rule applied in up to k steps from word, by a plain run with
+// statistics: { applied, steps, ended, word after them }.
+async function countRule(word, k, rule, onProgress) {
+  const options = onProgress ? { onProgress, progressEvery: PROGRESS_EVERY } : {};
+  const r = await traceFrom(word, ['-s', '--json', '-l', String(k)], options);
+  const stats = jsonLines(r.stderr).find((o) => 'steps' in o && 'end' in o);
+  const applied = stats.rules.find((x) => x.rule === rule)?.applied ?? 0;
+  return { applied, steps: stats.steps, ended: r.status === 0, word: r.files.out };
+}
+
+// The first step, from 1, of the at most k steps from word at which the
+// rule applies, which it does: halves of the span by plain runs, then a
+// traced run over the last few steps.
+async function firstApplying(word, k, rule) {
+  let base = 0;
+  while (k > TRACED_HOP) {
+    const half = Math.floor(k / 2);
+    const c = await countRule(word, half, rule, null);
+    if (c.applied > 0) {
+      k = half;
+    } else {
+      base += half;
+      word = c.word;
+      k -= half;
+    }
+  }
+  const r = await traceFrom(word, ['-t', '--json', '--width', '1', '-l', String(k)]);
+  const hit = jsonLines(r.stderr).find((o) => o.step > 0 && o.rule === rule);
+  return base + hit.step;
+}
+
+// Forward to the next step that applies a rule, within maxSteps: plain
+// runs that double, each telling its progress, until one counts the rule.
+async function stepUntil(m, progress) {
+  const { stepper } = current();
+  const sink = batcher(progress);
+  let from = stepper.step;
+  let word = stepper.word;
+  let searched = 0;
+  let hop = FIRST_HOP;
+  while (searched < m.maxSteps && (stepper.end === null || from < stepper.end.step)) {
+    const k = Math.min(hop, m.maxSteps - searched);
+    hop = Math.min(MOST_HOP, hop * 2);
+    const done = searched;
+    const c = await countRule(word, k, m.rule, (p) => sink.add({ steps: done + p.steps, length: p.length }));
+    if (c.applied > 0) {
+      sink.flush();
+      const at = from + (await firstApplying(word, k, m.rule));
+      await stepper.goto(at);
+      return { state: stateOf(stepper), hit: true };
+    }
+    searched += c.steps;
+    sink.add({ steps: searched, length: c.word.length });
+    if (c.ended) {
+      sink.flush();
+      return { state: stateOf(stepper), hit: false, endsAt: from + c.steps };
+    }
+    from += c.steps;
+    word = c.word;
+  }
+  sink.flush();
+  return { state: stateOf(stepper), hit: false, endsAt: stepper.end?.step ?? null };
+}
+
+// Rows for the trace panel: steps from..from+count-1 as tavri-trace -t
+// --json shows them, with a window of `width` columns of the word. end is
+// the last step when the run ends within them.
+async function traceRows(m) {
+  const { rows } = current();
+  const start = Math.max(0, m.from - 1);
+  await rows.goto(start);
+  if (rows.step < start) return { rows: [], end: rows.end };
+  const r = await traceFrom(rows.word, ['-t', '--json', '--width', String(m.width), '-l', String(m.count)]);
+  const lines = jsonLines(r.stderr).filter((o) => 'step' in o && !('steps' in o) && !('stopped' in o));
+  const out = [];
+  for (const o of lines) {
+    const step = start + o.step;
+    if (step < m.from || step >= m.from + m.count) continue;
+    out.push({ ...o, step });
+  }
+  let end = null;
+  if (r.status === 0) {
+    const last = lines[lines.length - 1];
+    end = {
+      kind: last && last.step > 0 && last.terminating ? 'terminated' : 'norule',
+      step: start + (last?.step ?? 0),
+    };
+  }
+  return { rows: out, end };
+}
+
+serveRequests({
+  warm,
+  lint,
+  run: runRules,
+  'step.create': stepCreate,
+  'step.goto': stepGoto,
+  'step.until': stepUntil,
+  'trace.rows': traceRows,
+});
