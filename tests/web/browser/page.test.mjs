@@ -105,6 +105,35 @@ test('the step limit stops a run and says so', async () => {
   await close(page);
 });
 
+test('the progress of a run only grows and never passes its step limit', async () => {
+  const page = await open(shareHash('("a" => "aa")', 'a', '2000000'));
+  // every value the progress bar shows, as it shows it
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    const note = () => {
+      const bar = document.querySelector('[data-testid="progress"]');
+      if (bar) window.progressSeen.push(Number(bar.dataset.steps));
+    };
+    new MutationObserver(note).observe(document.body, {
+      subtree: true,
+      childList: true,
+      attributes: true,
+      attributeFilter: ['data-steps'],
+    });
+  });
+  assert.equal(
+    await run(page),
+    'The run stopped at the step limit, after 2,000,000 steps. The word it reached is below.',
+  );
+  const seen = await page.evaluate(() => window.progressSeen);
+  assert.ok(seen.length > 3, `${seen.length} progress values`);
+  for (let i = 0; i < seen.length; ++i) {
+    assert.ok(seen[i] <= 2000000, `progress ${seen[i]}`);
+    if (i > 0) assert.ok(seen[i] >= seen[i - 1], `progress ${seen[i]} after ${seen[i - 1]}`);
+  }
+  await close(page);
+});
+
 test('Stop ends a run that never ends within a second, and the page goes on', async () => {
   // a binary counter that never repeats a word and never stops growing
   const counter = '("1i" => "i0") ("0i" => "1d") ("si" => "s1d") ("d0" => "0d") ("d1" => "1d") ("de" => "ie")';
