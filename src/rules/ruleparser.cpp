@@ -326,7 +326,6 @@ void Loadruletext(bool readtoend) {
   } scope;
   files::Fdr& f = scope.F;
   files::InitFDR(f, "Rulefile", 1);
-  driver::Checkinoutres();
   files::Assign(f, s.Rulefilename.Ptr, s.Rulefilename.Len);
   driver::Checkinoutres();
   files::Reset(f);

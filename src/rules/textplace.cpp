@@ -67,10 +67,4 @@ void Findlinestarts(const uint8_t* text, uint64_t size, std::vector<uint64_t>& s
   }
 }
 
-Textplace Placeamong(const std::vector<uint64_t>& starts, uint64_t ofs) {
-  const auto it = std::upper_bound(starts.begin(), starts.end(), ofs);
-  const uint64_t line = static_cast<uint64_t>(it - starts.begin());
-  return {line, ofs - starts[line - 1] + 1};
-}
-
 }  // namespace rules

@@ -36,9 +36,6 @@ void Findplaces(const uint8_t* text, uint64_t size, const uint64_t* offsets, uin
 // begin, 0 first, in ascending order.
 void Findlinestarts(const uint8_t* text, uint64_t size, std::vector<uint64_t>& starts);
 
-// The place of ofs among the line starts of its text (Findlinestarts).
-Textplace Placeamong(const std::vector<uint64_t>& starts, uint64_t ofs);
-
 }  // namespace rules
 
 #endif  // TAVRI_RULES_TEXTPLACE_H_
