@@ -25,10 +25,7 @@ struct Reader {
   uint64_t N;
   uint64_t Pos;
 
-  std::string Placetext(uint64_t ofs) const {
-    const rules::Textplace p = rules::Placeat(T, N, ofs);
-    return std::to_string(p.Line) + ":" + std::to_string(p.Column);
-  }
+  std::string Placetext(uint64_t ofs) const { return rules::Placetext(rules::Placeat(T, N, ofs)); }
 
   [[noreturn]] void Fail(uint64_t ofs, std::string text) const { throw Stop{ofs, std::move(text)}; }
 

@@ -13,6 +13,7 @@
 #include "driver/settings.h"
 #include "lint/diaglist.h"
 #include "lint/filecheck.h"
+#include "lint/report.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
 
@@ -41,9 +42,7 @@ bool Loadrules(const char* name, std::string& why) {
   lint::Checkloadedtext();
   for (const lint::Diagnostic& d : lint::Diaglist) {
     if (d.Level != lint::Severity::Error) continue;
-    const rules::Textplace p = lint::Placeof(d.Ofs);
-    why = std::string(name) + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) +
-          ": error: " + lint::Diagnostictext(d);
+    why = lint::Diagnosticline(name, lint::Placeof(d.Ofs), d.Level, lint::Diagnostictext(d));
     for (char& c : why) {
       if (c == '\n' || c == '\t' || c == '\2') c = ' ';
     }

@@ -8,6 +8,7 @@
 #include "driver/diagnostics.h"
 #include "driver/settings.h"
 #include "lint/filecheck.h"
+#include "lint/report.h"
 #include "rules/ruleparser.h"
 #include "rules/textplace.h"
 
@@ -47,9 +48,8 @@ const std::vector<Case>& Readcasefile(const std::string& name) {
   Caseerror err;
   const auto* t = reinterpret_cast<const uint8_t*>(text.data());
   if (!Parsecases(t, text.size(), Casetables.back(), err)) {
-    const rules::Textplace p = rules::Placeat(t, text.size(), err.Ofs);
-    const std::string line = name + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) +
-                             ": error: " + err.Text;
+    const std::string line = lint::Diagnosticline(name, rules::Placeat(t, text.size(), err.Ofs),
+                                                  lint::Severity::Error, err.Text);
     driver::Haltwithmessage(line.c_str(), 2);
   }
   return Casetables.back();
