@@ -66,7 +66,7 @@ void Runchild(const Job& job, size_t first, int fd) {
   driver::Growarray<uint8_t> got;
   std::string rec;
   for (size_t i = first; i < job.Cases.size(); ++i) {
-    const Case& c = *job.Cases[i].Item;
+    const rules::Case& c = *job.Cases[i].Item;
     const uint64_t limit = c.Haslimit ? c.Limit : Testsettings.Steplimit;
     const Runoutcome o = Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()), c.Word.size(),
                                  limit, Testsettings.Lengthlimit);
@@ -77,7 +77,7 @@ void Runchild(const Job& job, size_t first, int fd) {
     bool ispass = false;
     uint64_t diff = 0;
     std::string exptext, gottext;
-    if (c.Kind == Expectkind::Word) {
+    if (c.Kind == rules::Expectkind::Word) {
       const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
       const uint64_t elen = c.Expected.size();
       if (kind == Outcomekind::Ended) {
@@ -88,8 +88,8 @@ void Runchild(const Job& job, size_t first, int fd) {
       }
       if (!ispass) exptext = Windowtext(e, elen, diff, kind == Outcomekind::Ended);
     } else {
-      ispass = c.Kind == Expectkind::Limit ? kind == Outcomekind::Limit
-                                           : kind != Outcomekind::Ended;
+      ispass = c.Kind == rules::Expectkind::Limit ? kind == Outcomekind::Limit
+                                                  : kind != Outcomekind::Ended;
       if (!ispass && kind == Outcomekind::Ended) {
         Copyfinalword(got, o.Length);
         gottext = Windowtext(got.Ptr, got.Cnt, 0, false);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cases/casefile.h"
 #include "cases/job.h"
+#include "rules/casefile.h"
 
 namespace cases {
 

@@ -63,9 +63,9 @@ std::string Wordshown(const std::string& window) {
 }
 
 // What was expected, as in a report line.
-std::string Expectedpart(const Case& c, const Caseresult& r) {
-  if (c.Kind == Expectkind::Limit) return "expected the step limit";
-  if (c.Kind == Expectkind::Never) return "expected no end";
+std::string Expectedpart(const rules::Case& c, const Caseresult& r) {
+  if (c.Kind == rules::Expectkind::Limit) return "expected the step limit";
+  if (c.Kind == rules::Expectkind::Never) return "expected no end";
   if (r.Kind == Outcomekind::Crash) {
     const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
     return "expected " + Wordshown(Windowtext(e, c.Expected.size(), 0, false));
@@ -74,12 +74,12 @@ std::string Expectedpart(const Case& c, const Caseresult& r) {
 }
 
 // What the run did, as in a report line.
-std::string Gotpart(const Case& c, const Caseresult& r) {
+std::string Gotpart(const rules::Case& c, const Caseresult& r) {
   const std::string after = "stopped after " + std::to_string(r.Steps) +
                             (r.Steps == 1 ? " step: " : " steps: ");
   switch (r.Kind) {
     case Outcomekind::Ended:
-      if (c.Kind == Expectkind::Word) {
+      if (c.Kind == rules::Expectkind::Word) {
         return "got " + Wordshown(r.Gottext) + " (first difference at position " +
                std::to_string(r.Diffpos) + ")";
       }
@@ -109,9 +109,9 @@ const char* Endname(Outcomekind k) {
   return "not run";
 }
 
-const char* Expectname(Expectkind k) {
-  if (k == Expectkind::Limit) return "limit";
-  if (k == Expectkind::Never) return "never";
+const char* Expectname(rules::Expectkind k) {
+  if (k == rules::Expectkind::Limit) return "limit";
+  if (k == rules::Expectkind::Never) return "never";
   return "word";
 }
 
@@ -188,7 +188,7 @@ bool Writejunit(const char* name) {
 
 std::string Caseline(const Job& job, size_t index) {
   const Placedcase& pc = job.Cases[index];
-  const Case& c = *pc.Item;
+  const rules::Case& c = *pc.Item;
   const Caseresult& r = job.Results[index];
   std::string s = *pc.File + ":" + std::to_string(c.Line) + ": case " + Shown(c.Name) + ": ";
   if (job.Isunusable) return s + "not run: " + job.Ruleerror;
@@ -213,13 +213,13 @@ void Reportjob(const Job& job) {
   if (Testsettings.Isjson) {
     for (size_t i = 0; i < job.Cases.size(); ++i) {
       const Placedcase& pc = job.Cases[i];
-      const Case& c = *pc.Item;
+      const rules::Case& c = *pc.Item;
       const Caseresult& r = job.Results[i];
       out += "{\"rules\":" + Json(job.Rulefile) + ",\"file\":" + Json(*pc.File) +
              ",\"line\":" + std::to_string(c.Line) + ",\"name\":" + Json(c.Name) +
              ",\"passed\":" + (r.Ispass ? "true" : "false") + ",\"expect\":\"" +
              Expectname(c.Kind) + "\"";
-      if (c.Kind == Expectkind::Word) out += ",\"expected\":" + Json(c.Expected);
+      if (c.Kind == rules::Expectkind::Word) out += ",\"expected\":" + Json(c.Expected);
       out += std::string(",\"end\":\"") + Endname(r.Kind) +
              "\",\"steps\":" + std::to_string(r.Steps);
       if (!r.Ispass) out += ",\"message\":" + Json(Caseline(job, i));
