@@ -231,6 +231,8 @@ struct Parser {
   // length in the current record and Pos at the byte that ends it. A side
   // of one item and no comment, the common case, is copied from the item
   // that the count pass read, since a copy pass would meet nothing else.
+  // Inlined in both places: a call for each side of a rule set of millions
+  // costs more than most sides.
   [[gnu::always_inline]] bool Readside(const Sidestates& s, const Token& t) {
     uint64_t count, itemcnt, end;
     const uint64_t comments = Commentcnt;
