@@ -22,9 +22,10 @@ struct Testsettingsrecord {
 
 extern Testsettingsrecord Testsettings;
 
-// Evaluates the arguments after the program's name: sets Testsettings and,
-// for -ns, -nc and -bs, driver::Settings as tavri does. Ends the process
-// after a screen (status 0) or on an argument it cannot use (status 2).
+// Evaluates the arguments after the program's name as every companion does
+// (text/commandline.h): sets Testsettings and, for -bs, -ns and -nc,
+// driver::Settings as tavri does. Ends the process after a screen (status
+// 0) or at a bad argument (status 2).
 void Evaluatetestparams(int argc, char** argv);
 
 extern const char Testhelpscreen[];
