@@ -1,5 +1,6 @@
 #include "cases/childrun.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,8 +10,10 @@
 #include "cases/caserun.h"
 #include "cases/testsettings.h"
 #include "cases/wordwindow.h"
+#include "driver/diagnostics.h"
 #include "driver/growarray.h"
 #include "driver/settings.h"
+#include "files/rawwrite.h"
 #include "lint/diaglist.h"
 #include "lint/filecheck.h"
 #include "lint/report.h"
@@ -23,16 +26,11 @@ namespace {
 
 int Outfd = 2;
 
-void Writeall(const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t k = ::write(Outfd, p, n);
-    if (k <= 0) ::_exit(3);  // the parent has gone
-    p += k;
-    n -= static_cast<size_t>(k);
-  }
+void Writeline(const std::string& s) {
+  struct iovec iov[1] = {{const_cast<char*>(s.data()), s.size()}};
+  files::Writeallbytes(Outfd, iov, 1, {"StdErr", 6, false});
+  if (driver::InOutRes != 0) ::_exit(3);  // the parent has gone
 }
-
-void Writeline(const std::string& s) { Writeall(s.data(), s.size()); }
 
 // The rule file loaded and checked as tavri-lint checks it; false with the
 // first error's line when it cannot be used.
@@ -57,6 +55,7 @@ bool Loadrules(const char* name, std::string& why) {
 
 void Runchild(const Job& job, size_t first, int fd) {
   Outfd = fd;
+  driver::Runerrorhook = nullptr;  // a failure ends the child as it ends tavri
   std::string why;
   if (!Loadrules(job.Rulefile.c_str(), why)) {
     Writeline("\2E" + why + "\n");

@@ -6,8 +6,8 @@
 
 #include "cases/testsettings.h"
 #include "driver/diagnostics.h"
+#include "driver/requires.h"
 #include "driver/settings.h"
-#include "lint/filecheck.h"
 #include "lint/report.h"
 #include "rules/ruleparser.h"
 #include "rules/textplace.h"
@@ -23,21 +23,15 @@ std::deque<std::vector<rules::Case>> Casetables;
 std::deque<std::string> Filenames;
 
 // The whole file read as tavri reads a rule file (a pipe is read to its
-// end); one that cannot be read ends the process with status 2 after the
-// report.
+// end); one that cannot be read ends the run as a fault of the set-up,
+// after the report (Haltsetupfault).
 std::string Readwhole(const std::string& name) {
   Filenames.push_back(name);
   const std::string& kept = Filenames.back();
   driver::Settings.Rulefilename = {kept.c_str(), kept.size()};
-  driver::Runerrorhook = lint::Throwrunfailed;
-  std::string bytes;
-  try {
-    rules::Loadruletext(true);
-  } catch (const lint::Runfailed&) {
-    driver::Halt(2);
-  }
-  driver::Runerrorhook = nullptr;
-  bytes.assign(reinterpret_cast<const char*>(rules::Ruletext), rules::Ruletextsize);
+  Requires(driver::Runerrorhook == Haltsetupfault);
+  rules::Loadruletext(true);
+  std::string bytes(reinterpret_cast<const char*>(rules::Ruletext), rules::Ruletextsize);
   rules::Releaseruletext();
   return bytes;
 }
@@ -50,7 +44,7 @@ const std::vector<rules::Case>& Readcasefile(const std::string& name) {
   if (!rules::Parsecases(t, text.size(), Casetables.back(), err)) {
     const std::string line = lint::Diagnosticline(name, rules::Placeat(t, text.size(), err.Ofs),
                                                   lint::Severity::Error, err.Text);
-    driver::Haltwithmessage(line.c_str(), 2);
+    driver::Haltwithmessage(line.c_str(), Setupfaultstatus);
   }
   return Casetables.back();
 }

@@ -1,9 +1,7 @@
 #include "cases/testreport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cases/jobpool.h"
@@ -11,6 +9,7 @@
 #include "cases/testsettings.h"
 #include "cases/wordwindow.h"
 #include "driver/diagnostics.h"
+#include "files/bytefile.h"
 #include "text/jsontext.h"
 #include "text/textbuf.h"
 #include "text/wordtext.h"
@@ -164,24 +163,29 @@ void Addjunit(const Job& job) {
   Juniterrors += errors;
 }
 
-bool Writejunit(const char* name) {
+// Writes the JUnit report as tavri writes its output file: a failure is
+// the run-time error report.
+void Writejunit(const char* name) {
   const std::string doc =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<testsuites name=\"tavri-test\" tests=\"" +
       std::to_string(Junittests) + "\" failures=\"" + std::to_string(Junitfailures) +
       "\" errors=\"" + std::to_string(Juniterrors) + "\">\n" + Junitsuites + "</testsuites>\n";
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < doc.size()) {
-    const ssize_t k = ::write(fd, doc.data() + done, doc.size() - done);
-    if (k <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(k);
+  files::Fdr f;
+  files::InitFDR(f, "Junitfile", 1);
+  files::Assign(f, name, std::strlen(name));
+  driver::Checkinoutres();
+  files::Rewrite(f);
+  driver::Checkinoutres();
+  for (size_t done = 0; done < doc.size();) {
+    const size_t n = std::min<size_t>(doc.size() - done, UINT32_MAX);
+    files::BlockWrite(f, doc.data() + done, static_cast<uint32_t>(n));
+    driver::Checkinoutres();
+    done += n;
   }
-  return ::close(fd) == 0;
+  files::Close(f);
+  driver::Checkinoutres();
+  files::DoneFDR(f);
 }
 
 }  // namespace
@@ -252,12 +256,8 @@ void Checkall() {
     Put(std::to_string(Passedcnt) + " passed, " + std::to_string(Failedcnt) + " failed\n");
   }
   int status = Failedcnt > 0 ? 1 : 0;
-  if (Isanyunusable) status = 2;
-  if (Testsettings.Junitfile != nullptr && !Writejunit(Testsettings.Junitfile)) {
-    const std::string line = std::string(driver::Invocationname) + ": cannot write `" +
-                             Testsettings.Junitfile + "': " + std::strerror(errno);
-    driver::Haltwithmessage(line.c_str(), 2);
-  }
+  if (Isanyunusable) status = Setupfaultstatus;
+  if (Testsettings.Junitfile != nullptr) Writejunit(Testsettings.Junitfile);
   driver::Halt(status);
 }
 

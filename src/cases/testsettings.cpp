@@ -1,5 +1,6 @@
 #include "cases/testsettings.h"
 
+#include "driver/diagnostics.h"
 #include "text/commandline.h"
 
 namespace cases {
@@ -78,6 +79,8 @@ void Takeoption(size_t row, const char* option, const char* v) {
 void Taketarget(const char* name) { Testsettings.Targets.push_back(name); }
 
 }  // namespace
+
+void Haltsetupfault() { driver::Halt(Setupfaultstatus); }
 
 void Evaluatetestparams(int argc, char** argv) {
   static const text::Commandline line = {Options,        sizeof Options / sizeof Options[0],

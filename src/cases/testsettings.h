@@ -31,6 +31,16 @@ void Evaluatetestparams(int argc, char** argv);
 extern const char Testhelpscreen[];
 extern const char Testaboutscreen[];
 
+// The status of a fault of the set-up: a bad argument, a file that cannot
+// be read or used, a report or screen that cannot be written.
+constexpr int Setupfaultstatus = 2;
+
+// The run-time error hook of tavri-test (driver::Runerrorhook): a file or a
+// stream of its own that fails, its report and standard output included,
+// is reported as tavri reports it and ends the run as a fault of the
+// set-up.
+[[noreturn]] void Haltsetupfault();
+
 }  // namespace cases
 
 #endif  // TAVRI_CASES_TESTSETTINGS_H_
