@@ -1,5 +1,6 @@
 #include "lint/textscan.h"
 
+#include "rules/textplace.h"
 #include "rules/tokenreader.h"
 
 namespace lint {
@@ -109,7 +110,7 @@ Commentscan Scanlinecomment(const uint8_t* text, uint64_t start, uint64_t limit)
   bool atlinestart = false;  // only blanks since the last lone CR
   for (uint64_t i = start + 2; i < end; ++i) {
     const uint8_t c = text[i];
-    if (c == '\r' && (i + 1 == limit || text[i + 1] != '\n')) {
+    if (c == '\r' && rules::Endsline(text, limit, i)) {  // a lone CR
       if (!pastcr) res.Crofs = i;
       pastcr = true;
       atlinestart = true;
