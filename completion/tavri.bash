@@ -20,7 +20,7 @@ _tavri_options()
             printf '%s\n' "$file" '-bs --bufferSize -w --word -l --limit --max-length --width' \
                 "$common -t --trace -s --stats --loops --json --utf8 --no-utf8" ;;
         tavri-lint)
-            printf '%s\n' '' '' '--no-caret --json --utf8 --no-utf8 --cases -ns --noSort -nc --noCheck -a --about -h --help' ;;
+            printf '%s\n' '' '-bs --bufferSize' '--no-caret --json --utf8 --no-utf8 --cases -ns --noSort -nc --noCheck -a --about -h --help' ;;
         tavri-test)
             printf '%s\n' '-c --cases --junit' '-l --limit --max-length -j --jobs -bs --bufferSize' \
                 "$common -v --verbose --json" ;;

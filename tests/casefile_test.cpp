@@ -1,6 +1,6 @@
 // The parser of cases files: what each form of a case gives, and the place
 // and text of each error.
-#include "cases/casefile.h"
+#include "rules/casefile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 
 namespace {
 
-using cases::Case;
-using cases::Caseerror;
-using cases::Expectkind;
-using cases::Parsecases;
+using rules::Case;
+using rules::Caseerror;
+using rules::Expectkind;
+using rules::Parsecases;
 
 std::vector<Case> Parseok(const std::string& text) {
   std::vector<Case> out;

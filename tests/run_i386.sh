@@ -20,7 +20,7 @@ if ! "$bin" -h >/dev/null 2>&1; then
 fi
 "$bin" -a | grep -qx '  compiled for   gnu/linux on i386 isa'
 TAVRI_BIN=$bin TAVRI_TRACE_BIN=$PWD/build-i386/tavri-trace TAVRI_TEST_BIN=$PWD/build-i386/tavri-test \
-  build/tests/tavri_test --gtest_filter='Blackbox.*:Optionrun.*:Tracebox.*:Testrun.*' --gtest_brief=1
+  build/tests/tavri_gtest --gtest_filter='Blackbox.*:Optionrun.*:Tracebox.*:Testrun.*' --gtest_brief=1
 for d in examples/*/; do
   cmake -DTAVRI="$bin" -DEXAMPLE="$PWD/$d" -DOUT="$PWD/build-i386/example.out" \
     -P tests/run_example.cmake

@@ -245,8 +245,8 @@ TEST_F(Testrun, Arguments) {
       {{"-j", "0", "-c", "cases", "rules"}, "tavri-test: -j needs at least 1\n"},
       {{"-l", "18446744073709551616", "-c", "cases", "rules"},
        "tavri-test: -l needs a whole number of 0 or more, not `18446744073709551616'\n"},
-      {{"-bs", "-1", "-c", "cases", "rules"},
-       "tavri-test: -bs needs a size (decimal, $hex or base#digits)\n"},
+      {{"-bs", "0x10", "-c", "cases", "rules"},
+       "tavri-test: -bs needs a size (decimal, $hex or base#digits), not `0x10'\n"},
       {{"-c", "cases", "rules", "-l"},
        "tavri-test: option `-l' needs a value (-h lists the options)\n"},
       {{"-x"}, "tavri-test: unknown option `-x' (-h lists the options)\n"},
@@ -374,9 +374,45 @@ TEST_F(Testrun, JunitReadsWithRightCounts) {
             "bad 3 0 3 3 0 3\n"
             "cases:2 2 cases:2: case 2: expected |[], got |[|]| (first difference at position "
             "1)\n");
-  r = Run({"--junit", F("nosuchdir/report.xml"), "-c", "cases", "rules"});
-  EXPECT_EQ(r.Err.rfind("tavri-test: cannot write `", 0), 0u) << r.Err;
-  EXPECT_EQ(r.Status, 2);
+}
+
+// A report that cannot be written, the JUnit file's or the one on standard
+// output, and a screen too, is reported as tavri reports a file it cannot
+// write, and the run ends with status 2 however the cases went.
+TEST_F(Testrun, ReportsThatCannotBeWritten) {
+  Writefile(F("rules"), Binarytounary);
+  Writefile(F("cases"), "(\"1\" => \"|\")");
+  struct Failcase {
+    std::vector<std::string> Args;
+    bool Isclosed;     // standard output closed
+    std::string Head;  // the report line up to its location
+  } table[] = {
+      {{"--junit", "nosuchdir/report.xml", "-c", "cases", "rules"},
+       false,
+       "tavri-test: cannot open file `nosuchdir/report.xml' for writing (No such file or "
+       "directory) (error #443 at "},
+      {{"--junit", "/dev/full", "-c", "cases", "rules"},
+       false,
+       "tavri-test: error when writing to file `/dev/full' (error #466 at "},
+      {{"-c", "cases", "rules"},
+       true,
+       "tavri-test: error when writing to Output (Bad file descriptor) (error #466 at "},
+      {{"--junit", "report.xml", "-c", "cases", "rules"},
+       true,
+       "tavri-test: error when writing to Output (Bad file descriptor) (error #466 at "},
+      {{"-h"},
+       true,
+       "tavri-test: error when writing to Output (Bad file descriptor) (error #466 at "},
+  };
+  for (const Failcase& c : table) {
+    Runoptions o = Opt();
+    if (c.Isclosed) o.Stdout = testutil::Stdoutkind::Closed;
+    Runresult r = testutil::Runtavritest(c.Args, o);
+    EXPECT_EQ(r.Err.rfind(c.Head, 0), 0u) << r.Err;
+    EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << r.Err;  // the one line
+    EXPECT_EQ(r.Status, 2) << c.Args[0];
+  }
+  EXPECT_FALSE(testutil::Fileexists(F("report.xml")));  // the run ended before it
 }
 
 // The session of the README, exactly.

@@ -26,7 +26,7 @@
 namespace testutil {
 
 Tempdir::Tempdir() {
-  char tmpl[] = "/tmp/tavri_test.XXXXXX";
+  char tmpl[] = "/tmp/tavri_gtest.XXXXXX";
   if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = tmpl;
 }

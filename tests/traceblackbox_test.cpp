@@ -752,8 +752,12 @@ TEST_F(Tracebox, EmptyWord) {
   r = Runtavri({}, Opt());
   EXPECT_EQ(r.Status, 224);
   EXPECT_EQ(r.Err, "zero sized input file not allowed, halting\n");
-  // -w as the last argument is the empty word too.
+  // -w as the last argument has no value, which is a bad argument; the
+  // empty word is the empty argument.
   r = Run({"-o", "out", "-w"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Err, "tavri: option `-w' needs a value (-h lists the options)\n");
+  r = Run({"-o", "out", "-w", ""});
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(Out(), "y");
   Writefile(F("rules"), "(\"a\" => \"b\")");
@@ -787,18 +791,14 @@ TEST_F(Tracebox, RuleFileFromAPipe) {
   }
 }
 
+// Every failure of tavri but a bad argument (text/commandline.h, tested
+// in commandline_test.cpp) is tavri-trace's too, with the same message.
 TEST_F(Tracebox, TavriFailuresAreTheSame) {
   struct Case {
     std::string Input, Rules;
     std::vector<std::string> Args;
     int Status;
   } cases[] = {
-      {"x", "", {"-x"}, 1},
-      {"x", "", {"--inputfile", "input"}, 1},
-      {"x", "", {"-bs", "64k"}, 1},
-      {"x", "", {"-bs"}, 1},
-      {"x", "", {""}, 1},
-      {"x", "", {"-ns", "-nc", "stray", "-h"}, 1},
       {"x", "(a)", {}, 16},
       {"x", "(\"a\" => \"b\") -x", {"-r", "rules"}, 16},
       {"x", "(\"\" => \"x\")", {}, 17},
@@ -833,51 +833,73 @@ TEST_F(Tracebox, TavriFailuresAreTheSame) {
 TEST_F(Tracebox, OwnOptionsAndTheirErrors) {
   Writefile(F("input"), "x");
   Writefile(F("rules"), "");
+  // What is wrong: an unknown option (the first argument), an option
+  // without its value (the first), a count that is not one (the second),
+  // an argument where an option should stand (the last).
+  enum class Fault { Unknown, Novalue, Count, Stray };
   struct Case {
     std::vector<std::string> Args;
-    std::string Named;
+    Fault Why;
   } cases[] = {
-      {{"-l"}, ""},
-      {{"-l", "ten"}, "ten"},
-      {{"--limit", "1 "}, "1 "},
-      {{"--width", "wide"}, "wide"},
-      {{"--width"}, ""},
-      {{"-width", "5"}, "-width"},
-      {{"--loop"}, "--loop"},
-      {{"-j"}, "-j"},
-      {{"--json=1"}, "--json=1"},
-      {{"-T"}, "-T"},
-      {{"-ts"}, "-ts"},
+      {{"-l"}, Fault::Novalue},
+      {{"-l", "ten"}, Fault::Count},
+      {{"--limit", "1 "}, Fault::Count},
+      {{"--width", "wide"}, Fault::Count},
+      {{"--width"}, Fault::Novalue},
+      {{"-width", "5"}, Fault::Unknown},
+      {{"--loop"}, Fault::Unknown},
+      {{"-j"}, Fault::Unknown},
+      {{"--json=1"}, Fault::Unknown},
+      {{"-T"}, Fault::Unknown},
+      {{"-ts"}, Fault::Unknown},
+      {{"--inputfile", "input"}, Fault::Unknown},
+      // tavri-trace takes no argument but options and their values.
+      {{"stray"}, Fault::Stray},
+      {{""}, Fault::Stray},
+      {{"-ns", "-nc", "--", "-h"}, Fault::Stray},
       // A count is decimal digits: no sign, no blank, no other base, at
       // most 2^64 - 1.
-      {{"-l", "-5"}, "-5"},
-      {{"-l", "-1"}, "-1"},
-      {{"--limit", "+3"}, "+3"},
-      {{"-l", ""}, ""},
-      {{"-l", " 1"}, " 1"},
-      {{"-l", "16#a"}, "16#a"},
-      {{"-l", "$10"}, "$10"},
-      {{"-l", "0x10"}, "0x10"},
-      {{"-l", "1e3"}, "1e3"},
-      {{"-l", "18446744073709551616"}, "18446744073709551616"},
-      {{"-l", "99999999999999999999"}, "99999999999999999999"},
-      {{"--width", "-72"}, "-72"},
-      {{"--width", "$10"}, "$10"},
-      {{"--width", "7.5"}, "7.5"},
-      {{"--max-length"}, ""},
-      {{"--max-length", ""}, ""},
-      {{"--max-length", "-1"}, "-1"},
-      {{"--max-length", "+5"}, "+5"},
-      {{"--max-length", " 5"}, " 5"},
-      {{"--max-length", "5k"}, "5k"},
-      {{"--max-length", "$10"}, "$10"},
-      {{"--max-length", "18446744073709551616"}, "18446744073709551616"},
-      {{"-max-length", "5"}, "-max-length"},
+      {{"-l", "-5"}, Fault::Count},
+      {{"-l", "-1"}, Fault::Count},
+      {{"--limit", "+3"}, Fault::Count},
+      {{"-l", ""}, Fault::Count},
+      {{"-l", " 1"}, Fault::Count},
+      {{"-l", "16#a"}, Fault::Count},
+      {{"-l", "$10"}, Fault::Count},
+      {{"-l", "0x10"}, Fault::Count},
+      {{"-l", "1e3"}, Fault::Count},
+      {{"-l", "18446744073709551616"}, Fault::Count},
+      {{"-l", "99999999999999999999"}, Fault::Count},
+      {{"--width", "-72"}, Fault::Count},
+      {{"--width", "$10"}, Fault::Count},
+      {{"--width", "7.5"}, Fault::Count},
+      {{"--max-length"}, Fault::Novalue},
+      {{"--max-length", ""}, Fault::Count},
+      {{"--max-length", "-1"}, Fault::Count},
+      {{"--max-length", "+5"}, Fault::Count},
+      {{"--max-length", " 5"}, Fault::Count},
+      {{"--max-length", "5k"}, Fault::Count},
+      {{"--max-length", "$10"}, Fault::Count},
+      {{"--max-length", "18446744073709551616"}, Fault::Count},
+      {{"-max-length", "5"}, Fault::Unknown},
   };
   for (const Case& c : cases) {
     Runresult r = Run(c.Args);
-    EXPECT_EQ(r.Status, 1) << c.Named;
-    EXPECT_EQ(r.Err, "error evaluating parameter \"" + c.Named + "\", halting\n");
+    const std::string& a = c.Args[0];
+    std::string why;
+    switch (c.Why) {
+      case Fault::Unknown: why = "unknown option `" + a + "' (-h lists the options)"; break;
+      case Fault::Novalue: why = "option `" + a + "' needs a value (-h lists the options)"; break;
+      case Fault::Count:
+        why = a + " needs a whole number of 0 or more, not `" + c.Args[1] + "'";
+        break;
+      case Fault::Stray:
+        why = "unexpected argument `" + c.Args.back() + "' (-h lists the options)";
+        break;
+    }
+    EXPECT_EQ(r.Status, 2) << a;
+    EXPECT_EQ(r.Err, "tavri: " + why + "\n");
+    EXPECT_EQ(r.Out, "");
   }
   // A value is the next argument, whatever it looks like.
   EXPECT_EQ(Run({"-w", "-t", "-o", "out"}).Status, 0);

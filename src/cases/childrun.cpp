@@ -1,5 +1,6 @@
 #include "cases/childrun.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,10 +10,13 @@
 #include "cases/caserun.h"
 #include "cases/testsettings.h"
 #include "cases/wordwindow.h"
+#include "driver/diagnostics.h"
 #include "driver/growarray.h"
 #include "driver/settings.h"
+#include "files/rawwrite.h"
 #include "lint/diaglist.h"
 #include "lint/filecheck.h"
+#include "lint/report.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
 
@@ -22,16 +26,11 @@ namespace {
 
 int Outfd = 2;
 
-void Writeall(const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t k = ::write(Outfd, p, n);
-    if (k <= 0) ::_exit(3);  // the parent has gone
-    p += k;
-    n -= static_cast<size_t>(k);
-  }
+void Writeline(const std::string& s) {
+  struct iovec iov[1] = {{const_cast<char*>(s.data()), s.size()}};
+  files::Writeallbytes(Outfd, iov, 1, {"StdErr", 6, false});
+  if (driver::InOutRes != 0) ::_exit(3);  // the parent has gone
 }
-
-void Writeline(const std::string& s) { Writeall(s.data(), s.size()); }
 
 // The rule file loaded and checked as tavri-lint checks it; false with the
 // first error's line when it cannot be used.
@@ -41,9 +40,7 @@ bool Loadrules(const char* name, std::string& why) {
   lint::Checkloadedtext(false);  // the errors alone: whether tavri takes the rules
   for (const lint::Diagnostic& d : lint::Diaglist) {
     if (d.Level != lint::Severity::Error) continue;
-    const rules::Textplace p = lint::Placeof(d.Ofs);
-    why = std::string(name) + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) +
-          ": error: " + lint::Diagnostictext(d);
+    why = lint::Diagnosticline(name, lint::Placeof(d.Ofs), d.Level, lint::Diagnostictext(d));
     for (char& c : why) {
       if (c == '\n' || c == '\t' || c == '\2') c = ' ';
     }
@@ -57,6 +54,7 @@ bool Loadrules(const char* name, std::string& why) {
 
 void Runchild(const Job& job, size_t first, int fd) {
   Outfd = fd;
+  driver::Runerrorhook = nullptr;  // a failure ends the child as it ends tavri
   std::string why;
   if (!Loadrules(job.Rulefile.c_str(), why)) {
     Writeline("\2E" + why + "\n");
@@ -66,7 +64,7 @@ void Runchild(const Job& job, size_t first, int fd) {
   driver::Growarray<uint8_t> got;
   std::string rec;
   for (size_t i = first; i < job.Cases.size(); ++i) {
-    const Case& c = *job.Cases[i].Item;
+    const rules::Case& c = *job.Cases[i].Item;
     const uint64_t limit = c.Haslimit ? c.Limit : Testsettings.Steplimit;
     const Runoutcome o = Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()), c.Word.size(),
                                  limit, Testsettings.Lengthlimit);
@@ -77,7 +75,7 @@ void Runchild(const Job& job, size_t first, int fd) {
     bool ispass = false;
     uint64_t diff = 0;
     std::string exptext, gottext;
-    if (c.Kind == Expectkind::Word) {
+    if (c.Kind == rules::Expectkind::Word) {
       const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
       const uint64_t elen = c.Expected.size();
       if (kind == Outcomekind::Ended) {
@@ -89,8 +87,8 @@ void Runchild(const Job& job, size_t first, int fd) {
       }
       if (!ispass) exptext = Windowtext(e, elen, diff, kind == Outcomekind::Ended);
     } else {
-      ispass = c.Kind == Expectkind::Limit ? kind == Outcomekind::Limit
-                                           : kind != Outcomekind::Ended;
+      ispass = c.Kind == rules::Expectkind::Limit ? kind == Outcomekind::Limit
+                                                  : kind != Outcomekind::Ended;
       if (!ispass && kind == Outcomekind::Ended) {
         Copyfinalword(got, o.Length);
         gottext = Windowtext(got.Ptr, got.Cnt, 0, false);

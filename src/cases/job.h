@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "cases/casefile.h"
+#include "rules/casefile.h"
 
 namespace cases {
 
 // A case with the file it was read from (for the folder form, the folder's
 // input file).
 struct Placedcase {
-  const Case* Item;
+  const rules::Case* Item;
   const std::string* File;
 };
 

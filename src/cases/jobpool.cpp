@@ -11,6 +11,9 @@
 #include <string>
 
 #include "cases/childrun.h"
+#include "cases/testsettings.h"
+#include "driver/diagnostics.h"
+#include "driver/settings.h"
 
 namespace cases {
 
@@ -30,11 +33,12 @@ struct Worker {
   bool Anycase;
 };
 
+// A system call that tavri-test cannot do without failed: a fault of the
+// set-up.
 [[noreturn]] void Systemfailure(const char* what) {
-  std::string s = std::string("tavri-test: ") + what + ": " + ::strerror(errno) + "\n";
-  if (::write(2, s.data(), s.size()) < 0) {
-  }
-  ::_exit(2);
+  const std::string s = std::string(driver::Invocationname) + ": " + what + ": " +
+                        ::strerror(errno);
+  driver::Haltwithmessage(s.c_str(), Setupfaultstatus);
 }
 
 Worker Start(std::vector<Job>& jobs, size_t jobno, size_t first) {

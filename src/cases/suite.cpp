@@ -6,8 +6,9 @@
 
 #include "cases/testsettings.h"
 #include "driver/diagnostics.h"
+#include "driver/requires.h"
 #include "driver/settings.h"
-#include "lint/filecheck.h"
+#include "lint/report.h"
 #include "rules/ruleparser.h"
 #include "rules/textplace.h"
 
@@ -18,39 +19,32 @@ std::vector<Job> Jobs;
 namespace {
 
 // Where the cases and their file names live while the jobs point at them.
-std::deque<std::vector<Case>> Casetables;
+std::deque<std::vector<rules::Case>> Casetables;
 std::deque<std::string> Filenames;
 
 // The whole file read as tavri reads a rule file (a pipe is read to its
-// end); one that cannot be read ends the process with status 2 after the
-// report.
+// end); one that cannot be read ends the run as a fault of the set-up,
+// after the report (Haltsetupfault).
 std::string Readwhole(const std::string& name) {
   Filenames.push_back(name);
   const std::string& kept = Filenames.back();
   driver::Settings.Rulefilename = {kept.c_str(), kept.size()};
-  driver::Runerrorhook = lint::Throwrunfailed;
-  std::string bytes;
-  try {
-    rules::Loadruletext(true);
-  } catch (const lint::Runfailed&) {
-    driver::Halt(2);
-  }
-  driver::Runerrorhook = nullptr;
-  bytes.assign(reinterpret_cast<const char*>(rules::Ruletext), rules::Ruletextsize);
+  Requires(driver::Runerrorhook == Haltsetupfault);
+  rules::Loadruletext(true);
+  std::string bytes(reinterpret_cast<const char*>(rules::Ruletext), rules::Ruletextsize);
   rules::Releaseruletext();
   return bytes;
 }
 
-const std::vector<Case>& Readcasefile(const std::string& name) {
+const std::vector<rules::Case>& Readcasefile(const std::string& name) {
   const std::string text = Readwhole(name);
   Casetables.emplace_back();
-  Caseerror err;
+  rules::Caseerror err;
   const auto* t = reinterpret_cast<const uint8_t*>(text.data());
-  if (!Parsecases(t, text.size(), Casetables.back(), err)) {
-    const rules::Textplace p = rules::Placeat(t, text.size(), err.Ofs);
-    const std::string line = name + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column) +
-                             ": error: " + err.Text;
-    driver::Haltwithmessage(line.c_str(), 2);
+  if (!rules::Parsecases(t, text.size(), Casetables.back(), err)) {
+    const std::string line = lint::Diagnosticline(name, rules::Placeat(t, text.size(), err.Ofs),
+                                                  lint::Severity::Error, err.Text);
+    driver::Haltwithmessage(line.c_str(), Setupfaultstatus);
   }
   return Casetables.back();
 }
@@ -71,9 +65,9 @@ void Gatherjobs() {
   if (!t.Casefiles.empty()) {
     std::vector<Placedcase> all;
     for (const char* name : t.Casefiles) {
-      const std::vector<Case>& table = Readcasefile(name);
+      const std::vector<rules::Case>& table = Readcasefile(name);
       const std::string* file = &Filenames.back();
-      for (const Case& c : table) all.push_back({&c, file});
+      for (const rules::Case& c : table) all.push_back({&c, file});
     }
     for (const char* rules : t.Targets) Jobs.push_back(Job{rules, all, {}, false, {}});
     return;
@@ -85,13 +79,13 @@ void Gatherjobs() {
     const std::string* file = &Filenames.back();
     const std::string expected = Readwhole(Infolder(dir, "expected"));
     Casetables.emplace_back();
-    Case c;
+    rules::Case c;
     c.Line = 1;
     c.Ordinal = 1;
     c.Isnamed = true;
     c.Name = "input";
     c.Word = input;
-    c.Kind = Expectkind::Word;
+    c.Kind = rules::Expectkind::Word;
     c.Expected = expected;
     c.Haslimit = false;
     c.Limit = 0;
@@ -99,9 +93,9 @@ void Gatherjobs() {
     job.Cases.push_back({&Casetables.back().back(), file});
     const std::string casesname = Infolder(dir, "cases");
     if (Isfile(casesname)) {
-      const std::vector<Case>& table = Readcasefile(casesname);
+      const std::vector<rules::Case>& table = Readcasefile(casesname);
       const std::string* cfile = &Filenames.back();
-      for (const Case& k : table) job.Cases.push_back({&k, cfile});
+      for (const rules::Case& k : table) job.Cases.push_back({&k, cfile});
     }
     Jobs.push_back(std::move(job));
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cases/casefile.h"
 #include "cases/job.h"
+#include "rules/casefile.h"
 
 namespace cases {
 
@@ -21,6 +21,7 @@ extern std::vector<Job> Jobs;
 // cannot be read is reported as tavri reports it, a cases file that does
 // not parse as FILE:LINE:COLUMN: error: TEXT; either ends the process with
 // status 2.
+// REQUIRES: driver::Runerrorhook is Haltsetupfault.
 void Gatherjobs();
 
 }  // namespace cases

@@ -1,9 +1,7 @@
 #include "cases/testreport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cases/jobpool.h"
@@ -11,6 +9,7 @@
 #include "cases/testsettings.h"
 #include "cases/wordwindow.h"
 #include "driver/diagnostics.h"
+#include "files/bytefile.h"
 #include "text/jsontext.h"
 #include "text/textbuf.h"
 #include "text/wordtext.h"
@@ -63,9 +62,9 @@ std::string Wordshown(const std::string& window) {
 }
 
 // What was expected, as in a report line.
-std::string Expectedpart(const Case& c, const Caseresult& r) {
-  if (c.Kind == Expectkind::Limit) return "expected the step limit";
-  if (c.Kind == Expectkind::Never) return "expected no end";
+std::string Expectedpart(const rules::Case& c, const Caseresult& r) {
+  if (c.Kind == rules::Expectkind::Limit) return "expected the step limit";
+  if (c.Kind == rules::Expectkind::Never) return "expected no end";
   if (r.Kind == Outcomekind::Crash) {
     const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
     return "expected " + Wordshown(Windowtext(e, c.Expected.size(), 0, false));
@@ -74,12 +73,12 @@ std::string Expectedpart(const Case& c, const Caseresult& r) {
 }
 
 // What the run did, as in a report line.
-std::string Gotpart(const Case& c, const Caseresult& r) {
+std::string Gotpart(const rules::Case& c, const Caseresult& r) {
   const std::string after = "stopped after " + std::to_string(r.Steps) +
                             (r.Steps == 1 ? " step: " : " steps: ");
   switch (r.Kind) {
     case Outcomekind::Ended:
-      if (c.Kind == Expectkind::Word) {
+      if (c.Kind == rules::Expectkind::Word) {
         return "got " + Wordshown(r.Gottext) + " (first difference at position " +
                std::to_string(r.Diffpos) + ")";
       }
@@ -109,9 +108,9 @@ const char* Endname(Outcomekind k) {
   return "not run";
 }
 
-const char* Expectname(Expectkind k) {
-  if (k == Expectkind::Limit) return "limit";
-  if (k == Expectkind::Never) return "never";
+const char* Expectname(rules::Expectkind k) {
+  if (k == rules::Expectkind::Limit) return "limit";
+  if (k == rules::Expectkind::Never) return "never";
   return "word";
 }
 
@@ -164,31 +163,36 @@ void Addjunit(const Job& job) {
   Juniterrors += errors;
 }
 
-bool Writejunit(const char* name) {
+// Writes the JUnit report as tavri writes its output file: a failure is
+// the run-time error report.
+void Writejunit(const char* name) {
   const std::string doc =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<testsuites name=\"tavri-test\" tests=\"" +
       std::to_string(Junittests) + "\" failures=\"" + std::to_string(Junitfailures) +
       "\" errors=\"" + std::to_string(Juniterrors) + "\">\n" + Junitsuites + "</testsuites>\n";
-  const int fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  size_t done = 0;
-  while (done < doc.size()) {
-    const ssize_t k = ::write(fd, doc.data() + done, doc.size() - done);
-    if (k <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(k);
+  files::Fdr f;
+  files::InitFDR(f, "Junitfile", 1);
+  files::Assign(f, name, std::strlen(name));
+  driver::Checkinoutres();
+  files::Rewrite(f);
+  driver::Checkinoutres();
+  for (size_t done = 0; done < doc.size();) {
+    const size_t n = std::min<size_t>(doc.size() - done, UINT32_MAX);
+    files::BlockWrite(f, doc.data() + done, static_cast<uint32_t>(n));
+    driver::Checkinoutres();
+    done += n;
   }
-  return ::close(fd) == 0;
+  files::Close(f);
+  driver::Checkinoutres();
+  files::DoneFDR(f);
 }
 
 }  // namespace
 
 std::string Caseline(const Job& job, size_t index) {
   const Placedcase& pc = job.Cases[index];
-  const Case& c = *pc.Item;
+  const rules::Case& c = *pc.Item;
   const Caseresult& r = job.Results[index];
   std::string s = *pc.File + ":" + std::to_string(c.Line) + ": case " + Shown(c.Name) + ": ";
   if (job.Isunusable) return s + "not run: " + job.Ruleerror;
@@ -213,13 +217,13 @@ void Reportjob(const Job& job) {
   if (Testsettings.Isjson) {
     for (size_t i = 0; i < job.Cases.size(); ++i) {
       const Placedcase& pc = job.Cases[i];
-      const Case& c = *pc.Item;
+      const rules::Case& c = *pc.Item;
       const Caseresult& r = job.Results[i];
       out += "{\"rules\":" + Json(job.Rulefile) + ",\"file\":" + Json(*pc.File) +
              ",\"line\":" + std::to_string(c.Line) + ",\"name\":" + Json(c.Name) +
              ",\"passed\":" + (r.Ispass ? "true" : "false") + ",\"expect\":\"" +
              Expectname(c.Kind) + "\"";
-      if (c.Kind == Expectkind::Word) out += ",\"expected\":" + Json(c.Expected);
+      if (c.Kind == rules::Expectkind::Word) out += ",\"expected\":" + Json(c.Expected);
       out += std::string(",\"end\":\"") + Endname(r.Kind) +
              "\",\"steps\":" + std::to_string(r.Steps);
       if (!r.Ispass) out += ",\"message\":" + Json(Caseline(job, i));
@@ -252,12 +256,8 @@ void Checkall() {
     Put(std::to_string(Passedcnt) + " passed, " + std::to_string(Failedcnt) + " failed\n");
   }
   int status = Failedcnt > 0 ? 1 : 0;
-  if (Isanyunusable) status = 2;
-  if (Testsettings.Junitfile != nullptr && !Writejunit(Testsettings.Junitfile)) {
-    const std::string line = std::string(driver::Invocationname) + ": cannot write `" +
-                             Testsettings.Junitfile + "': " + std::strerror(errno);
-    driver::Haltwithmessage(line.c_str(), 2);
-  }
+  if (Isanyunusable) status = Setupfaultstatus;
+  if (Testsettings.Junitfile != nullptr) Writejunit(Testsettings.Junitfile);
   driver::Halt(status);
 }
 

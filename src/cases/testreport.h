@@ -19,8 +19,8 @@ void Reportjob(const Job& job);
 std::string Caseline(const Job& job, size_t index);
 
 // Runs the jobs with the report, writes the totals and the JUnit file, and
-// ends the process: status 0 when every case passed, 1 when one failed, 2
-// when a rule file could not be used (or the JUnit file not written).
+// ends the process: status 0 when every case passed, 1 when one failed,
+// Setupfaultstatus (testsettings.h) when a rule file could not be used.
 [[noreturn]] void Checkall();
 
 }  // namespace cases

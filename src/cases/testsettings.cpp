@@ -1,11 +1,7 @@
 #include "cases/testsettings.h"
 
-#include <cstring>
-
 #include "driver/diagnostics.h"
-#include "driver/options.h"
-#include "driver/settings.h"
-#include "text/numberarg.h"
+#include "text/commandline.h"
 
 namespace cases {
 
@@ -47,88 +43,53 @@ const char Testaboutscreen[] =
 
 namespace {
 
-void Fail(const char* a, const char* b, const char* c) {
-  const driver::Bytestring items[] = {{driver::Invocationname, std::strlen(driver::Invocationname)},
-                                      {a, std::strlen(a)},
-                                      {b, std::strlen(b)},
-                                      {c, std::strlen(c)}};
-  driver::Haltwithmessage(items, 4, 2);
-}
+enum Optionrow : size_t {
+  Casesrow,
+  Limitrow,
+  Maxlengthrow,
+  Jobsrow,
+  Verboserow,
+  Jsonrow,
+  Junitrow
+};
 
-bool Is(const char* arg, const char* form) { return std::strcmp(arg, form) == 0; }
+// Besides those every companion has (text/commandline.h).
+constexpr text::Companionoption Options[] = {
+    {"-c", "--cases", true},    {"-l", "--limit", true},    {nullptr, "--max-length", true},
+    {"-j", "--jobs", true},     {"-v", "--verbose", false}, {nullptr, "--json", false},
+    {nullptr, "--junit", true},
+};
 
-// The value of option a at argv[i + 1]; a missing value is an error.
-const char* Valueof(int argc, char** argv, int& i) {
-  if (i + 1 >= argc) Fail(": option `", argv[i], "' needs a value (-h lists the options)");
-  return argv[++i];
-}
-
-uint64_t Countof(const char* option, const char* v) {
-  uint64_t n = 0;
-  if (!text::Parsecount(v, n)) {
-    const driver::Bytestring items[] = {
-        {driver::Invocationname, std::strlen(driver::Invocationname)},
-        {": ", 2},
-        {option, std::strlen(option)},
-        {" needs a whole number of 0 or more, not `", 41},
-        {v, std::strlen(v)},
-        {"'", 1}};
-    driver::Haltwithmessage(items, 6, 2);
+void Takeoption(size_t row, const char* option, const char* v) {
+  Testsettingsrecord& t = Testsettings;
+  switch (row) {
+    case Casesrow: t.Casefiles.push_back(v); break;
+    case Limitrow: t.Steplimit = text::Takecount(option, v); break;
+    case Maxlengthrow: t.Lengthlimit = text::Takecount(option, v); break;
+    case Jobsrow:
+      t.Jobcnt = text::Takecount(option, v);
+      if (t.Jobcnt == 0) text::Badargument({option, " needs at least 1"});
+      break;
+    case Verboserow: t.Isverbose = true; break;
+    case Jsonrow: t.Isjson = true; break;
+    case Junitrow: t.Junitfile = v; break;
   }
-  return n;
 }
+
+void Taketarget(const char* name) { Testsettings.Targets.push_back(name); }
 
 }  // namespace
 
+void Haltsetupfault() { driver::Halt(Setupfaultstatus); }
+
 void Evaluatetestparams(int argc, char** argv) {
-  Testsettingsrecord& t = Testsettings;
-  bool isoptions = true;  // until "--"
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    if (!isoptions || a[0] != '-' || Is(a, "-")) {
-      t.Targets.push_back(a);
-    } else if (Is(a, "--")) {
-      isoptions = false;
-    } else if (Is(a, "-c") || Is(a, "--cases")) {
-      t.Casefiles.push_back(Valueof(argc, argv, i));
-    } else if (Is(a, "-l") || Is(a, "--limit")) {
-      t.Steplimit = Countof(a, Valueof(argc, argv, i));
-    } else if (Is(a, "--max-length")) {
-      t.Lengthlimit = Countof(a, Valueof(argc, argv, i));
-    } else if (Is(a, "-j") || Is(a, "--jobs")) {
-      t.Jobcnt = Countof(a, Valueof(argc, argv, i));
-      if (t.Jobcnt == 0) Fail(": ", a, " needs at least 1");
-    } else if (Is(a, "-v") || Is(a, "--verbose")) {
-      t.Isverbose = true;
-    } else if (Is(a, "--json")) {
-      t.Isjson = true;
-    } else if (Is(a, "--junit")) {
-      t.Junitfile = Valueof(argc, argv, i);
-    } else if (Is(a, "-bs") || Is(a, "--bufferSize")) {
-      // tavri's forms of a number, but no sign: a size is never negative.
-      const char* v = Valueof(argc, argv, i);
-      uint64_t n = 0;
-      if (v[0] == '-' || v[0] == '+' || !driver::Convertlongnumber(v, std::strlen(v), n)) {
-        Fail(": ", a, " needs a size (decimal, $hex or base#digits)");
-      }
-      const uint32_t size = static_cast<uint32_t>(n);
-      driver::Settings.Chbufelmnum = size < 16 ? 16 : size;
-    } else if (Is(a, "-ns") || Is(a, "--noSort")) {
-      driver::Settings.Issort = false;
-    } else if (Is(a, "-nc") || Is(a, "--noCheck")) {
-      driver::Settings.Ischeck = false;
-    } else if (Is(a, "-a") || Is(a, "--about")) {
-      driver::Writescreen(Testaboutscreen, sizeof Testaboutscreen - 1);
-      driver::Normalend();
-    } else if (Is(a, "-h") || Is(a, "--help")) {
-      driver::Writescreen(Testhelpscreen, sizeof Testhelpscreen - 1);
-      driver::Normalend();
-    } else {
-      Fail(": unknown option `", a, "' (-h lists the options)");
-    }
-  }
-  if (t.Targets.empty()) {
-    Fail(": nothing to check: give rule files with -c, or folders", "", " (-h lists the options)");
+  static const text::Commandline line = {Options,        sizeof Options / sizeof Options[0],
+                                         Testhelpscreen, Testaboutscreen,
+                                         Takeoption,     Taketarget};
+  text::Evaluatecommandline(line, argc, argv);
+  if (Testsettings.Targets.empty()) {
+    text::Badargument(
+        {"nothing to check: give rule files with -c, or folders (-h lists the options)"});
   }
 }
 

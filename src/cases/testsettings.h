@@ -22,13 +22,24 @@ struct Testsettingsrecord {
 
 extern Testsettingsrecord Testsettings;
 
-// Evaluates the arguments after the program's name: sets Testsettings and,
-// for -ns, -nc and -bs, driver::Settings as tavri does. Ends the process
-// after a screen (status 0) or on an argument it cannot use (status 2).
+// Evaluates the arguments after the program's name as every companion does
+// (text/commandline.h): sets Testsettings and, for -bs, -ns and -nc,
+// driver::Settings as tavri does. Ends the process after a screen (status
+// 0) or at a bad argument (status 2).
 void Evaluatetestparams(int argc, char** argv);
 
 extern const char Testhelpscreen[];
 extern const char Testaboutscreen[];
+
+// The status of a fault of the set-up: a bad argument, a file that cannot
+// be read or used, a report or screen that cannot be written.
+constexpr int Setupfaultstatus = 2;
+
+// The run-time error hook of tavri-test (driver::Runerrorhook): a file or a
+// stream of its own that fails, its report and standard output included,
+// is reported as tavri reports it and ends the run as a fault of the
+// set-up.
+[[noreturn]] void Haltsetupfault();
 
 }  // namespace cases
 

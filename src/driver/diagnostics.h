@@ -66,7 +66,8 @@ inline void Checkinoutres(Callsite loc = Here());
 // that reads one file after another) sets it: the run-time error report
 // then calls it, once the report line is written and the files are closed,
 // in place of ending the process. It leaves by throwing, to a place of the
-// program that can go on; should it return, the process ends as usual.
+// program that can go on, or ends the process with a status of the
+// program's own (Halt); should it return, the process ends as usual.
 extern void (*Runerrorhook)();
 
 // The out-of-memory failure: report 853 with the requested size. It ends

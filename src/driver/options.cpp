@@ -51,24 +51,59 @@ Option Matchoption(const char* arg) {
   return Option::None;
 }
 
-// The row of set's extras that arg is a form of; set.Extracnt for none.
-size_t Matchextra(const Optionset& set, const char* arg) {
-  for (size_t k = 0; k < set.Extracnt; ++k) {
-    const Extraoption& o = set.Extras[k];
-    if ((o.Shortform != nullptr && std::strcmp(arg, o.Shortform) == 0) ||
-        std::strcmp(arg, o.Longform) == 0) {
-      return k;
-    }
-  }
-  return set.Extracnt;
-}
-
 // The value of a digit in bases up to 36, or 36 for a byte that is no digit.
 uint32_t Digitvalue(char c) {
   if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
   if (c >= 'a' && c <= 'z') return static_cast<uint32_t>(c - 'a') + 10;
   if (c >= 'A' && c <= 'Z') return static_cast<uint32_t>(c - 'A') + 10;
   return 36;
+}
+
+// Converts a value by the number rules of the buffer size, taken modulo
+// 2^64.
+bool Convertlongnumber(const char* text, size_t len, uint64_t& value) {
+  size_t i = 0;
+  while (i < len && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  bool negative = false;
+  if (i < len && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == len) return false;
+  uint64_t base = 10;
+  if (text[i] == '$') {
+    base = 16;
+    ++i;
+  } else if (Digitvalue(text[i]) >= 10) {
+    return false;
+  }
+  // Digits of the base; a decimal run may turn out to be a base before "#".
+  size_t start = i;
+  uint64_t v = 0;
+  uint32_t small = 0;  // the run's value, held at 37 once it is above 36
+  while (i < len && Digitvalue(text[i]) < base) {
+    uint32_t d = Digitvalue(text[i]);
+    v = v * base + d;
+    small = small * 10 + d;
+    if (small > 36) small = 37;
+    ++i;
+  }
+  if (i == start) return false;
+  if (base == 10 && i < len && text[i] == '#') {
+    if (small < 2 || small > 36) return false;
+    base = small;
+    ++i;
+    start = i;
+    v = 0;
+    while (i < len && Digitvalue(text[i]) < base) {
+      v = v * base + Digitvalue(text[i]);
+      ++i;
+    }
+    if (i == start) return false;
+  }
+  if (i != len) return false;
+  value = negative ? 0u - v : v;
+  return true;
 }
 
 #if defined(__clang__)
@@ -128,51 +163,6 @@ const char* Aboutscreen() {
   Haltwithmessage(items, 3, 1);
 }
 
-bool Convertlongnumber(const char* text, size_t len, uint64_t& value) {
-  size_t i = 0;
-  while (i < len && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  bool negative = false;
-  if (i < len && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == len) return false;
-  uint64_t base = 10;
-  if (text[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (Digitvalue(text[i]) >= 10) {
-    return false;
-  }
-  // Digits of the base; a decimal run may turn out to be a base before "#".
-  size_t start = i;
-  uint64_t v = 0;
-  uint32_t small = 0;  // the run's value, held at 37 once it is above 36
-  while (i < len && Digitvalue(text[i]) < base) {
-    uint32_t d = Digitvalue(text[i]);
-    v = v * base + d;
-    small = small * 10 + d;
-    if (small > 36) small = 37;
-    ++i;
-  }
-  if (i == start) return false;
-  if (base == 10 && i < len && text[i] == '#') {
-    if (small < 2 || small > 36) return false;
-    base = small;
-    ++i;
-    start = i;
-    v = 0;
-    while (i < len && Digitvalue(text[i]) < base) {
-      v = v * base + Digitvalue(text[i]);
-      ++i;
-    }
-    if (i == start) return false;
-  }
-  if (i != len) return false;
-  value = negative ? 0u - v : v;
-  return true;
-}
-
 // Arithmetic modulo 2^64 leaves the value modulo 2^32 exactly as 32-bit
 // arithmetic would.
 bool Convertnumber(const char* text, size_t len, uint32_t& value) {
@@ -189,11 +179,6 @@ void Setarguments(int argc, char** argv) {
 }
 
 void Evaluateparams() {
-  static const Optionset tavrioptions = {nullptr, 0, Helpscreen, Aboutscreen, nullptr};
-  Evaluateparamsfor(tavrioptions);
-}
-
-void Evaluateparamsfor(const Optionset& set) {
   Settingsrecord& s = Settings;
   for (int i = 1; i <= Argcnt; ++i) {
     const char* arg = Argvec[i];
@@ -221,22 +206,12 @@ void Evaluateparamsfor(const Optionset& set) {
       case Option::Nosort: s.Issort = false; break;
       case Option::Nocheck: s.Ischeck = false; break;
       case Option::About: {
-        const char* text = set.Abouttext();
+        const char* text = Aboutscreen();
         Writescreen(text, std::strlen(text));
         Normalend();
       }
-      case Option::Help: Writescreen(set.Helptext, std::strlen(set.Helptext)); Normalend();
-      case Option::None: {
-        size_t row = Matchextra(set, arg);
-        if (row == set.Extracnt) Parametererror(arg);
-        const char* v = nullptr;
-        if (set.Extras[row].Isvalued) {
-          ++i;
-          v = i <= Argcnt ? Argvec[i] : "";
-        }
-        set.Takeextra(row, v);
-        break;
-      }
+      case Option::Help: Writescreen(Helpscreen, std::strlen(Helpscreen)); Normalend();
+      case Option::None: Parametererror(arg);
     }
   }
 }

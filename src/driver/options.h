@@ -1,6 +1,7 @@
 // Command-line options: the option table, the help and about screens and
-// the parameter error. Companion programs share the table, its matching and
-// the number conversion, and add options of their own.
+// the parameter error. The companion programs read their command lines
+// their own way (text/commandline.h), with tavri's number forms and its
+// about screen's layout.
 #ifndef TAVRI_DRIVER_OPTIONS_H_
 #define TAVRI_DRIVER_OPTIONS_H_
 
@@ -18,36 +19,14 @@ void Setarguments(int argc, char** argv);
 // an argument it cannot use (status 1).
 void Evaluateparams();
 
-// An option of a companion program, matched after tavri's own forms, byte
-// for byte like them.
-struct Extraoption {
-  const char* Shortform;  // null when the option has only the long form
-  const char* Longform;
-  bool Isvalued;  // takes the next argument as its value
-};
-
-// What a program's option evaluation is made of besides tavri's table.
-struct Optionset {
-  const Extraoption* Extras;
-  size_t Extracnt;
-  const char* Helptext;        // the help screen, whole
-  const char* (*Abouttext)();  // the about screen, whole
-  // Called for an extra option with its row in Extras and its value: the
-  // next argument, "" when there is none, null for an option without one.
-  void (*Takeextra)(size_t row, const char* value);
-};
-
-// Evaluateparams with the extras, screens and handler of set. The rows of
-// tavri's table keep their meaning.
-void Evaluateparamsfor(const Optionset& set);
-
 // The parameter error for arg: one line on standard error, status 1.
 [[noreturn]] void Parametererror(const char* arg);
 
-// Converts a value by the number rules of the buffer size (see
-// Convertnumber), taken modulo 2^64. Returns false when the text is not
-// such a number.
-bool Convertlongnumber(const char* text, size_t len, uint64_t& value);
+// Converts a buffer-size value: leading blanks, tabs and line feeds; an
+// optional sign; decimal digits, "$" and hexadecimal digits, or a base from
+// 2 to 36, "#" and digits of that base; nothing after. The value is taken
+// modulo 2^32. Returns false when the text is not such a number.
+bool Convertnumber(const char* text, size_t len, uint32_t& value);
 
 // An about screen in tavri's layout: firstline, an empty line, and the
 // lines naming the platform, the compiler and the authors.

@@ -29,6 +29,7 @@ struct Fdr {
 };
 
 // Sets the internal name and record size; the file is closed and unbound.
+// Never fails: nothing is left pending.
 void InitFDR(Fdr& f, const char* filnam, uint32_t filsiz);
 // Binds a name (byte string), closing the file first if it is open.
 void Assign(Fdr& f, const char* name, size_t len);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "driver/requires.h"
-#include "lint/textplace.h"
 
 namespace lint {
 
@@ -47,8 +46,8 @@ void Appenddiagnostictext(std::string& out, const Diagnostic& d) {
     return;
   }
   const Deadtext& t = Deadtexts[static_cast<int>(d.Kind) - static_cast<int>(Message::Deadbyempty)];
-  char place[Placebytes];
-  const size_t n = Formatplace(d.Cover, place);
+  char place[rules::Placebytes];
+  const size_t n = rules::Formatplace(d.Cover, place);
   out.append(t.Before.data(), t.Before.size());
   out.append(place, n);
   out.append(t.After.data(), t.After.size());

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "lint/parsewatch.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
+#include "rules/tokenreader.h"
 
 namespace lint {
 
@@ -74,6 +76,21 @@ const char* Curlyquotename(const uint8_t* p, uint64_t n) {
   return nullptr;
 }
 
+// The opening quote of a string of the rule the parse stopped in that ends
+// right before byte at, read again from the rule's "(".
+bool Stringendingat(uint64_t at, uint64_t& open) {
+  if (Parsed.Rulestarts.empty()) return false;
+  for (uint64_t i = Parsed.Rulestarts.back() + 1;;) {
+    const rules::Token t = rules::Readtoken(rules::Ruletext, at, i);
+    if (t.Kind == rules::Tokenkind::End) return false;
+    if (t.Kind == rules::Tokenkind::String && t.End == at && !t.Isopen) {
+      open = t.Ofs;
+      return true;
+    }
+    i = t.End;
+  }
+}
+
 }  // namespace
 
 std::string Syntaxerrortext(const rules::Parsestop& stop) {
@@ -94,18 +111,11 @@ std::string Syntaxerrortext(const rules::Parsestop& stop) {
   }
   bool initems = stop.State == Parsestate::Leftcountitems ||
                  stop.State == Parsestate::Rightcountitems;
-  if (initems && at > 0 && text[at - 1] == '"') {
-    // In these states a double quote just before can only have closed a
-    // string, and a string holds no double quote: the one before it opened
-    // the string.
-    uint64_t open = at - 1;
-    bool found = false;
-    while (open > 0 && !found) found = text[--open] == '"';
-    if (found) {
-      out += " after the string opened at " + Placetext(open) +
-             " (unterminated string? strings have no escapes; a double quote is "
-             "written `#34`)";
-    }
+  uint64_t open;
+  if (initems && Stringendingat(at, open)) {
+    out += " after the string opened at " + Placetext(open) +
+           " (unterminated string? strings have no escapes; a double quote is "
+           "written `#34`)";
   } else if (stop.State == Parsestate::Commentstart && text[at] == '>') {
     out += " (the arrow is `=>`)";
   }

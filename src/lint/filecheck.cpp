@@ -1,6 +1,5 @@
 #include "lint/filecheck.h"
 
-#include "cases/casefile.h"
 #include "driver/diagnostics.h"
 #include "driver/requires.h"
 #include "driver/settings.h"
@@ -10,6 +9,7 @@
 #include "lint/rulechecks.h"
 #include "lint/textplace.h"
 #include "lint/textwarnings.h"
+#include "rules/casefile.h"
 #include "rules/rulelist.h"
 #include "rules/ruleorder.h"
 #include "rules/ruleparser.h"
@@ -52,9 +52,9 @@ namespace {
 void Checkloadedcases() {
   Cleardiagnostics();
   Forgetlines();
-  std::vector<cases::Case> table;
-  cases::Caseerror err;
-  if (!cases::Parsecases(rules::Ruletext, rules::Ruletextsize, table, err)) {
+  std::vector<rules::Case> table;
+  rules::Caseerror err;
+  if (!rules::Parsecases(rules::Ruletext, rules::Ruletextsize, table, err)) {
     Adddiagnostic(err.Ofs, Severity::Error, err.Text);
   }
 }

@@ -16,9 +16,10 @@ struct Lintsettingsrecord {
 
 extern Lintsettingsrecord Lintsettings;
 
-// Evaluates the arguments after the program's name: sets Lintsettings and,
-// for -ns and -nc, driver::Settings as tavri does. Ends the process after
-// a screen (status 0) or on an argument it cannot use (status 2).
+// Evaluates the arguments after the program's name as every companion does
+// (text/commandline.h): sets Lintsettings and, for -bs, -ns and -nc,
+// driver::Settings as tavri does. Ends the process after a screen (status
+// 0) or at a bad argument (status 2).
 void Evaluatelintparams(int argc, char** argv);
 
 // The fixed texts of the two screens.

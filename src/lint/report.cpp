@@ -89,6 +89,24 @@ void Appendsourceandcaret(std::string& out, uint64_t ofs) {
   out += "^\n";
 }
 
+size_t Formatdiagnostichead(const rules::Textplace& p, Severity level, char* buf) {
+  size_t n = 0;
+  buf[n++] = ':';
+  n += rules::Formatplace(p, buf + n);
+  const std::string_view levelpart = level == Severity::Error ? ": error: " : ": warning: ";
+  std::memcpy(buf + n, levelpart.data(), levelpart.size());
+  return n + levelpart.size();
+}
+
+std::string Diagnosticline(const std::string& file, const rules::Textplace& p, Severity level,
+                           const std::string& text) {
+  char head[Diagnosticheadbytes];
+  const size_t n = Formatdiagnostichead(p, level, head);
+  std::string line = file;
+  line.append(head, n);
+  return line + text;
+}
+
 void Formatdiagnostic(std::string& out, const std::string& displayname, size_t index) {
   const Diagnostic& d = Diaglist[index];
   rules::Textplace p = Placeof(d.Ofs);
@@ -116,13 +134,8 @@ void Formatdiagnostic(std::string& out, const std::string& displayname, size_t i
   }
   // Appended piece by piece: a line a warning, and a million warnings
   // must not cost a million temporary strings.
-  char head[1 + Placebytes + 11];  // ":LINE:COLUMN: warning: "
-  size_t n = 0;
-  head[n++] = ':';
-  n += Formatplace(p, head + n);
-  const std::string_view levelpart = d.Level == Severity::Error ? ": error: " : ": warning: ";
-  std::memcpy(head + n, levelpart.data(), levelpart.size());
-  n += levelpart.size();
+  char head[Diagnosticheadbytes];
+  const size_t n = Formatdiagnostichead(p, d.Level, head);
   out += displayname;
   out.append(head, n);
   Appenddiagnostictext(out, d);

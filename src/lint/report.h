@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include "lint/diaglist.h"
+#include "rules/textplace.h"
+
 namespace lint {
 
 // Writes Diaglist for the text loaded now (rules::Ruletext), naming it
@@ -18,6 +21,18 @@ void Writereport(const std::string& displayname);
 
 // The lines of Writereport for one diagnostic, appended to out.
 void Formatdiagnostic(std::string& out, const std::string& displayname, size_t index);
+
+// What follows the file name in a diagnostic's first line,
+// ":LINE:COLUMN: error: " or ": warning: ", written to buf, which has room
+// for Diagnosticheadbytes; gives the bytes written.
+constexpr size_t Diagnosticheadbytes = 1 + rules::Placebytes + 11;
+size_t Formatdiagnostichead(const rules::Textplace& p, Severity level, char* buf);
+
+// A diagnostic's first line without its line feed, FILE:LINE:COLUMN:
+// LEVEL: TEXT, for a program that reports a file's fault as tavri-lint
+// does.
+std::string Diagnosticline(const std::string& file, const rules::Textplace& p, Severity level,
+                           const std::string& text);
 
 // The source line of byte ofs and a line with a caret under it, each with
 // its line feed. Bytes are shown as text/wordtext.h says, except that every

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "driver/diagnostics.h"
 #include "rules/ruleparser.h"
 
 namespace lint {
@@ -56,16 +55,7 @@ rules::Textplace Placeof(uint64_t ofs) {
   return {i + 1, ofs - Linestarts[i] + 1};
 }
 
-std::string Placetext(uint64_t ofs) {
-  char buf[Placebytes];
-  return std::string(buf, Formatplace(Placeof(ofs), buf));
-}
-
-size_t Formatplace(const rules::Textplace& p, char* buf) {
-  size_t n = driver::Formatdecimal(p.Line, buf);
-  buf[n++] = ':';
-  return n + driver::Formatdecimal(p.Column, buf + n);
-}
+std::string Placetext(uint64_t ofs) { return rules::Placetext(Placeof(ofs)); }
 
 void Lineof(uint64_t ofs, uint64_t& first, uint64_t& end) {
   size_t i = Lineindex(ofs);

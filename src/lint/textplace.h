@@ -17,13 +17,9 @@ namespace lint {
 // The place of byte ofs; ofs may be the size of the text (its end).
 rules::Textplace Placeof(uint64_t ofs);
 
-// "LINE:COLUMN" of byte ofs, as places are named inside diagnostic texts.
+// "LINE:COLUMN" of byte ofs (rules::Placetext), as places are named inside
+// diagnostic texts.
 std::string Placetext(uint64_t ofs);
-
-// The same of place p, written to buf, which has room for Placebytes;
-// gives the bytes written. For a million diagnostics without a string each.
-constexpr size_t Placebytes = 41;
-size_t Formatplace(const rules::Textplace& p, char* buf);
 
 // The line that holds byte ofs, without its line end: bytes [first, end).
 void Lineof(uint64_t ofs, uint64_t& first, uint64_t& end);

@@ -1,8 +1,9 @@
-// Reads back stretches of rule text that the parser has accepted: a rule
-// from its "(" (where its header gives a priority, digit runs too long for
-// their value, where it ends), a disabled rule from its "[" (how much
-// rule-like text it takes in, where it ends, a string left open) and a
-// "--" comment (the lines it takes in past a lone CR).
+// Reads back, through rules/tokenreader.h, stretches of rule text that the
+// parser has accepted: a rule from its "(" (where its header gives a
+// priority, digit runs too long for their value, where it ends), a
+// disabled rule from its "[" (how much rule-like text it takes in, where
+// it ends, a string left open) and a "--" comment (the lines it takes in
+// past a lone CR).
 #ifndef TAVRI_LINT_TEXTSCAN_H_
 #define TAVRI_LINT_TEXTSCAN_H_
 

@@ -60,17 +60,22 @@ void Findplaces(const uint8_t* text, uint64_t size, const uint64_t* offsets, uin
   driver::Freeheapmemory(order);
 }
 
+size_t Formatplace(const Textplace& p, char* buf) {
+  size_t n = driver::Formatdecimal(p.Line, buf);
+  buf[n++] = ':';
+  return n + driver::Formatdecimal(p.Column, buf + n);
+}
+
+std::string Placetext(const Textplace& p) {
+  char buf[Placebytes];
+  return std::string(buf, Formatplace(p, buf));
+}
+
 void Findlinestarts(const uint8_t* text, uint64_t size, std::vector<uint64_t>& starts) {
   starts.assign(1, 0);
   for (uint64_t i = 0; i < size; ++i) {
     if (Endsline(text, size, i)) starts.push_back(i + 1);
   }
-}
-
-Textplace Placeamong(const std::vector<uint64_t>& starts, uint64_t ofs) {
-  const auto it = std::upper_bound(starts.begin(), starts.end(), ofs);
-  const uint64_t line = static_cast<uint64_t>(it - starts.begin());
-  return {line, ofs - starts[line - 1] + 1};
 }
 
 }  // namespace rules

@@ -5,7 +5,9 @@
 #ifndef TAVRI_RULES_TEXTPLACE_H_
 #define TAVRI_RULES_TEXTPLACE_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace rules {
@@ -36,8 +38,14 @@ void Findplaces(const uint8_t* text, uint64_t size, const uint64_t* offsets, uin
 // begin, 0 first, in ascending order.
 void Findlinestarts(const uint8_t* text, uint64_t size, std::vector<uint64_t>& starts);
 
-// The place of ofs among the line starts of its text (Findlinestarts).
-Textplace Placeamong(const std::vector<uint64_t>& starts, uint64_t ofs);
+// A place as every program writes it, LINE:COLUMN, into buf, which has room
+// for Placebytes; gives the bytes written. Without a string, for a million
+// places in a report.
+constexpr size_t Placebytes = 41;
+size_t Formatplace(const Textplace& p, char* buf);
+
+// The same as a string.
+std::string Placetext(const Textplace& p);
 
 }  // namespace rules
 

@@ -28,10 +28,9 @@ void Makeruletable() {
 
 void Appendruleref(text::Textbuf& out, uint64_t k) {
   const Ruleentry& e = Ruletable[k];
+  char place[rules::Placebytes];
   out.Add("rule at ");
-  out.Adddecimal(e.Place.Line);
-  out.Add(':');
-  out.Adddecimal(e.Place.Column);
+  out.Add(place, rules::Formatplace(e.Place, place));
   out.Add(' ');
   out.Add(Ruletexts.Data() + e.Textfrom, e.Textto - e.Textfrom);
 }

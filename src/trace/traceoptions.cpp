@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "driver/options.h"
-#include "text/numberarg.h"
+#include "driver/settings.h"
+#include "text/commandline.h"
 #include "text/wordtext.h"
 #include "trace/trace_testing.h"
 
@@ -14,7 +15,10 @@ namespace {
 constexpr Tracesettingsrecord Defaulttracesettings = {false, {"", 0}, false, 0,     false, 0,
                                                       false, 72,      false, false, false};
 
-enum Extrarow : size_t {
+enum Optionrow : size_t {
+  Inputrow,
+  Outputrow,
+  Rulesrow,
   Wordrow,
   Limitrow,
   Tracerow,
@@ -27,32 +31,32 @@ enum Extrarow : size_t {
   Maxlengthrow
 };
 
-constexpr driver::Extraoption Extras[] = {
-    {"-w", "--word", true},          {"-l", "--limit", true},    {"-t", "--trace", false},
-    {nullptr, "--width", true},      {"-s", "--stats", false},   {nullptr, "--loops", false},
-    {nullptr, "--json", false},      {nullptr, "--utf8", false}, {nullptr, "--no-utf8", false},
+// Besides those every companion has (text/commandline.h).
+constexpr text::Companionoption Options[] = {
+    {"-i", "--inputFile", true},     {"-o", "--outputFile", true}, {"-r", "--rulesFile", true},
+    {"-w", "--word", true},          {"-l", "--limit", true},      {"-t", "--trace", false},
+    {nullptr, "--width", true},      {"-s", "--stats", false},     {nullptr, "--loops", false},
+    {nullptr, "--json", false},      {nullptr, "--utf8", false},   {nullptr, "--no-utf8", false},
     {nullptr, "--max-length", true},
 };
 
-uint64_t Takenumber(const char* v) {
-  uint64_t n;
-  if (!text::Parsecount(v, n)) driver::Parametererror(v);
-  return n;
-}
-
-void Takeextra(size_t row, const char* v) {
+void Takeoption(size_t row, const char* option, const char* v) {
   Tracesettingsrecord& t = Tracesettings;
+  driver::Settingsrecord& s = driver::Settings;
   switch (row) {
+    case Inputrow: s.Inputfilename = {v, std::strlen(v)}; break;
+    case Outputrow: s.Outputfilename = {v, std::strlen(v)}; break;
+    case Rulesrow: s.Rulefilename = {v, std::strlen(v)}; break;
     case Wordrow:
       t.Isword = true;
       t.Word = {v, std::strlen(v)};
       break;
     case Limitrow:
       t.Islimit = true;
-      t.Limit = Takenumber(v);
+      t.Limit = text::Takecount(option, v);
       break;
     case Tracerow: t.Istrace = true; break;
-    case Widthrow: t.Width = Takenumber(v); break;
+    case Widthrow: t.Width = text::Takecount(option, v); break;
     case Statsrow: t.Isstats = true; break;
     case Loopsrow: t.Isloops = true; break;
     case Jsonrow: t.Isjson = true; break;
@@ -60,7 +64,7 @@ void Takeextra(size_t row, const char* v) {
     case Noutf8row: text::Isutf8text = false; break;
     case Maxlengthrow:
       t.Ismaxlength = true;
-      if (!text::Parsecount(v, t.Maxlength)) driver::Parametererror(v);
+      t.Maxlength = text::Takecount(option, v);
       break;
   }
 }
@@ -98,13 +102,14 @@ const char* Traceaboutscreen() {
       "tavri-trace 0.0.89 beta - traces, limits and profiles a run of tavri");
 }
 
-void Evaluatetraceparams() {
-  static const driver::Optionset traceoptions = {Extras, sizeof Extras / sizeof Extras[0],
-                                                 Tracehelpscreen, Traceaboutscreen, Takeextra};
+void Evaluatetraceparams(int argc, char** argv) {
+  const text::Commandline line = {Options,         sizeof Options / sizeof Options[0],
+                                  Tracehelpscreen, Traceaboutscreen(),
+                                  Takeoption,      nullptr};
   // UTF-8 is shown as text when the locale's character set is UTF-8,
   // unless an option says otherwise (the last one counts).
   text::Isutf8text = text::Islocaleutf8();
-  driver::Evaluateparamsfor(traceoptions);
+  text::Evaluatecommandline(line, argc, argv);
   Tracesettingsrecord& t = Tracesettings;
   if (t.Isjson && !t.Istrace && !t.Isstats) t.Istrace = t.Isstats = true;
 }

@@ -27,9 +27,11 @@ struct Tracesettingsrecord {
 
 extern Tracesettingsrecord Tracesettings;
 
-// The first phase of tavri-trace: Evaluateparams with its own options and
-// screens. --json alone stands for --json -t -s.
-void Evaluatetraceparams();
+// The first phase of tavri-trace: reads the arguments after the program's
+// name as a companion does (text/commandline.h), tavri's -i, -o and -r
+// among them, and sets Tracesettings and driver::Settings. --json alone
+// stands for --json -t -s.
+void Evaluatetraceparams(int argc, char** argv);
 
 // The fixed texts of the two screens.
 extern const char Tracehelpscreen[];

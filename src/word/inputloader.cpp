@@ -12,7 +12,6 @@ void Loadinputfile(bool allowempty) {
   const uint32_t blocksize = s.Chbufelmnum;
   files::Fdr f;
   files::InitFDR(f, "Inputfile", 1);
-  driver::Checkinoutres();
   files::Assign(f, s.Inputfilename.Ptr, s.Inputfilename.Len);
   driver::Checkinoutres();
   files::Reset(f);

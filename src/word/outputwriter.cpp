@@ -12,7 +12,6 @@ void Writeoutputfile() {
   const uint32_t blocksize = s.Chbufelmnum;
   files::Fdr f;
   files::InitFDR(f, "Outputfile", 1);
-  driver::Checkinoutres();
   files::Assign(f, s.Outputfilename.Ptr, s.Outputfilename.Len);
   driver::Checkinoutres();
   files::Rewrite(f);

@@ -40,9 +40,9 @@ function(tavri_api_program name main)
   set(TAVRI_API_PROGRAMS ${TAVRI_API_PROGRAMS} ${target} PARENT_SCOPE)
 endfunction()
 
-tavri_api_program(tavri ${PROJECT_SOURCE_DIR}/src/programs/tavri_nodebug.cpp tavri_core)
-tavri_api_program(tavri-trace ${PROJECT_SOURCE_DIR}/src/programs/tavri_trace.cpp tavri_trace_core)
-tavri_api_program(tavri-lint ${PROJECT_SOURCE_DIR}/src/programs/tavri_lint.cpp tavri_lintcore)
+tavri_api_program(tavri ${PROJECT_SOURCE_DIR}/src/programs/tavri_main.cpp tavri_core)
+tavri_api_program(tavri-trace ${PROJECT_SOURCE_DIR}/src/programs/tavri_trace_main.cpp tavri_trace_core)
+tavri_api_program(tavri-lint ${PROJECT_SOURCE_DIR}/src/programs/tavri_lint_main.cpp tavri_lintcore)
 
 # The module itself, copied as it is; the worker beside the programs.
 set(TAVRI_API_COPIES)

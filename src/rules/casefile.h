@@ -1,20 +1,21 @@
 // Cases files: tables of words and the words a rule set should turn them
 // into, written in the lexical form of rule files (strings without escapes,
-// #N codes, "--" and "-/ ... /-" comments). One case a parenthesised item:
+// #N codes, "--" and "-/ ... /-" comments; tokenreader.h reads it for
+// both). One case a parenthesised item:
 //
 //   (name "eleven" steps 500 "1011" => "1100")
 //   ("" => "x") ("abc" => never) (steps 20 "a" => limit)
 //
 // The parser reads a whole text and stops at the first error, which it
 // names by offset and text.
-#ifndef TAVRI_CASES_CASEFILE_H_
-#define TAVRI_CASES_CASEFILE_H_
+#ifndef TAVRI_RULES_CASEFILE_H_
+#define TAVRI_RULES_CASEFILE_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace cases {
+namespace rules {
 
 // What a case expects of the run.
 enum class Expectkind : uint8_t {
@@ -45,6 +46,6 @@ struct Caseerror {
 // false at the first error, described in err, with out as it was.
 bool Parsecases(const uint8_t* text, uint64_t size, std::vector<Case>& out, Caseerror& err);
 
-}  // namespace cases
+}  // namespace rules
 
-#endif  // TAVRI_CASES_CASEFILE_H_
+#endif  // TAVRI_RULES_CASEFILE_H_

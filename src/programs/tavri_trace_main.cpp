@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   driver::Setarguments(argc, argv);
 
-  trace::Evaluatetraceparams();
+  trace::Evaluatetraceparams(argc, argv);
   trace::Readstartword();
   rules::Loadruletext(true);  // a rule file from a pipe is read to its end
   rules::Makerulelist();
