@@ -7,7 +7,9 @@ process tree) and peak resident memory, with the ratio, for
 - tavri-test: tavri (or `tavri-trace -l N` where the run does not end)
   beside `tavri-test` with the run's result as its one case;
 - the JavaScript API in Node (the WebAssembly build): run('tavri-trace')
-  with and without --loops, through bench/guardrun.mjs.
+  with and without --loops, through bench/guardrun.mjs, in one process
+  after a first run has compiled the module (as the page compiles it
+  once), timed by the process's CPU time.
 
 The workloads: the five step-bound workloads of bench/workloads.py, a
 reversal of 10,000 letters (50 M steps), a sort of b^5000 a^5000 (25 M
@@ -99,6 +101,16 @@ def peak_alone(cmd, cwd, ok):
     if p.returncode not in ok:
         raise SystemExit("%s in %s: status %d" % (" ".join(cmd), cwd, p.returncode))
     return int(p.stderr.split()[-1])
+
+
+def api_run(cmd):
+    """The median CPU seconds of the runs in one Node process, the module
+    compiled first, and that process's peak resident kilobytes."""
+    p = subprocess.run(cmd, capture_output=True, text=True)
+    if p.returncode != 0:
+        raise SystemExit("%s: status %d: %s" % (" ".join(cmd), p.returncode, p.stderr[-400:]))
+    cpu, rss = p.stdout.split()
+    return float(cpu), int(rss)
 
 
 def tavri_side(b):
@@ -199,10 +211,10 @@ def main():
         b = measure(test, d, args.runs)
         cells.append((a[0], peak_alone(plain, d, stopped), b[0], peak_alone(test, d, (0,))))
         if node:
-            api = node + ["--dir", d] + (["--limit", str(limit)] if limit else [])
-            a = measure(api, d, args.runs)
-            b = measure(api + ["--loops"], d, args.runs)
-            cells.append((a[0], peak_alone(api, d, (0,)), b[0], peak_alone(api + ["--loops"], d, (0,))))
+            api = node + ["--dir", d, "--runs", str(args.runs)] + (["--limit", str(limit)] if limit else [])
+            a = api_run(api)
+            b = api_run(api + ["--loops"])
+            cells.append((a[0], a[1], b[0], b[1]))
         row = []
         for ca, ra, cb, rb in cells:
             row.append("%.3f, %.0f | %.3f, %.0f | %s" % (ca, ra / 1024, cb, rb / 1024, ratio(ca, cb)))
