@@ -39,6 +39,7 @@ class Loopguard : public testutil::Wordtest {
     trace::Dropwordindex();
     trace::Loophashmask = ~uint64_t{0};
     trace::Loopfinespan = 65536;
+    trace::Loopcopyroom = uint64_t{32} << 20;
     word::Endsteploop();
     Wordtest::TearDown();
   }
@@ -203,8 +204,11 @@ TEST_F(Loopguard, RunGuardFindsTheFirstRepeat) {
       {"babbabaababbbaaabbababbbaaababaabbab", {{"ba", "ab", false}}, 100000},
       {"abc", {{"c", "", false}, {"b", "", false}, {"a", "", false}, {"", "xyz", true}}, 100},
   };
+  // The last search long or short; the words kept as short ones are, or as
+  // long ones: few, a window's first word made again rather than copied.
   for (uint64_t span : {uint64_t{65536}, uint64_t{8}}) {
     trace::Loopfinespan = span;
+    trace::Loopcopyroom = span == 8 ? 64 : uint64_t{32} << 20;
     for (const Case& c : cases) {
       Expectguarded(c.Word, c.Rules, c.Limit,
                     c.Word.substr(0, 12) + " limit " + std::to_string(c.Limit) + " span " +
@@ -285,6 +289,7 @@ TEST_F(Loopguard, RunGuardAgreesOnRandomRuns) {
     const std::string w = text(1, 14);
     trace::Loophashmask = round % 2 ? 3 : ~uint64_t{0};
     trace::Loopfinespan = round % 3 ? 65536 : 4;
+    trace::Loopcopyroom = round % 5 ? uint64_t{32} << 20 : 16;
     std::string what = w + " with";
     for (const Rulespec& r : rs) what += " " + r.Left + "=>" + r.Right;
     loops += Expectguarded(w, rs, 1000, what);

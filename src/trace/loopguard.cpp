@@ -17,6 +17,7 @@ namespace trace {
 
 uint64_t Loophashmask = ~uint64_t{0};
 uint64_t Loopfinespan = 65536;
+uint64_t Loopcopyroom = uint64_t{32} << 20;
 
 namespace {
 
@@ -99,9 +100,9 @@ struct Keptword {
   driver::Growarray<uint8_t> Bytes;
 };
 
-// The kept words take at most this many bytes together once there are
-// Leastkept of them: a long word is kept less often.
-constexpr uint64_t Keptbytes = uint64_t{32} << 20;
+// The kept words take about Loopcopyroom bytes together at most: a long
+// word is kept less often, and one longer than a Leastkept-th of it never.
+// A window's first word is copied only up to half of it.
 constexpr uint64_t Leastkept = 4;
 constexpr uint64_t Maxkept = 32;
 
@@ -116,7 +117,7 @@ uint64_t Windowstep = 0;
 
 // How many words of len bytes may be kept at once.
 uint64_t Keepablecnt(uint64_t len) {
-  const uint64_t cnt = Keptbytes / (len + 1);
+  const uint64_t cnt = Loopcopyroom / (len + 1);
   return cnt < Leastkept ? Leastkept : cnt > Maxkept ? Maxkept : cnt;
 }
 
@@ -140,10 +141,11 @@ void Keepword(uint64_t step, uint64_t len) {
 }
 
 // Whether a word of len bytes after step is to be kept: at least the gap
-// after the last one, and four times as many steps as the copy reads bytes.
+// after the last one, four times as many steps as the copy reads bytes,
+// and short enough for Leastkept of them to fit the kept words' room.
 bool Iskeepdue(uint64_t step, uint64_t len) {
   const uint64_t last = Kept[Kept.Cnt - 1].Step;
-  return step >= last + Keptgap && step - last >= 4 * len;
+  return step >= last + Keptgap && step - last >= 4 * len && len <= Loopcopyroom / Leastkept;
 }
 
 // ---- The run guard: finding the first repeat ----
@@ -258,8 +260,8 @@ uint64_t Firstinloop(uint64_t a, uint64_t d) {
     Putword(start.Ptr, start.Cnt);  // before start's bytes go
     for (uint64_t i = 0; i < finer.Cnt; ++i) finer[i].Bytes.Release();
     finer.Cnt = 0;
-    uint64_t parts = Keepablecnt(start.Cnt);
-    if (parts > 16) parts = 16;
+    uint64_t parts = Loopcopyroom / (start.Cnt + 1);
+    parts = parts < 2 ? 2 : parts > 16 ? 16 : parts;
     const uint64_t gap = (span + parts - 1) / parts;
     Keptword first{start.Step, driver::Growarray<uint8_t>()};
     Copyword(first.Bytes, Runlength());
@@ -504,11 +506,12 @@ bool Runwindow(Guardedrun& g, const Guardwindow& win, double& match, bool& ishas
   uint64_t len = Runlength();
   Windowstep = g.Step;
   // The window's first word is copied where that costs at most a byte a
-  // step, or where the window before had to make it again; otherwise it
-  // is made again from a word kept before it only if a length repeats.
+  // step and a bounded room, or where the window before had to make it
+  // again; otherwise it is made again from a word kept before it, and only
+  // if a length repeats.
   const bool isdue = Iskeepdue(g.Step, len);
   if (isdue) Keepword(g.Step, len);
-  Iswindowcopied = len <= win.Length || ishashnow;
+  Iswindowcopied = (len <= win.Length && len <= Loopcopyroom / 2) || ishashnow;
   if (Iswindowcopied && isdue) {
     const Keptword& kw = Kept[Kept.Cnt - 1];
     Windowword.Cnt = 0;

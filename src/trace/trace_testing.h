@@ -23,9 +23,13 @@ uint64_t Wordindexmadecnt();
 // test narrows it so that different words share hashes.
 extern uint64_t Loophashmask;
 
-// The longest stretch of steps in which the cycle check looks for the first
+// The longest stretch of steps in which the run guard looks for the first
 // repeat a step at a time; a longer one is first cut into shorter ones.
 extern uint64_t Loopfinespan;
+
+// The room in bytes of the words the run guard keeps along the run; a test
+// narrows it so that short words are kept as long ones are.
+extern uint64_t Loopcopyroom;
 
 }  // namespace trace
 
