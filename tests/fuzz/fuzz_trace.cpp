@@ -436,8 +436,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string err = Runcaught(Runandstats);
   isrunning = false;
 
-  // How the run ended, and the word it left.
+  // How the run ended, and the word it left. An untraced run's guard is
+  // bound to name a loop only where its first repeat comes by a quarter of
+  // the limit: a later one may instead go round until the limit stops it.
   const trace::Runrecord& run = trace::Runinfo;
+  if (ref.End == trace::Endkind::Loop && !t.Istrace && run.End == trace::Endkind::Limit &&
+      4 * ref.Loopto > t.Limit) {
+    const uint64_t cycle = ref.Loopto - ref.Loopfrom;
+    for (uint64_t k = ref.Loopto + 1; k <= t.Limit; ++k) {
+      ref.Words.push_back(ref.Words[k - cycle]);
+      ref.Steps.push_back(ref.Steps[k - 1 - cycle]);
+    }
+    ref.End = trace::Endkind::Limit;
+    ref.Stepcnt = t.Limit;
+  }
   Check(run.End == ref.End, "the end of the run");
   Check(run.Stepcnt == ref.Stepcnt, "the steps made");
   if (ref.End == trace::Endkind::Terminated)

@@ -16,12 +16,12 @@ for d in examples/*/; do
   { printf '\005'; cat "$d/rules"; printf '\000'; cat "$d/input"; } > "$work/run/$n"
   { printf '\000'; cat "$d/rules"; } > "$work/lint/$n"
   # Traced with the statistics in JSON, the loop guard, a limit of 40 and
-  # a window of 40; and untraced with the cycle check, a limit of 320.
+  # a window of 40; and untraced with the run guard, a limit of 320.
   { printf '\277\005'; cat "$d/rules"; printf '\000'; cat "$d/input"; } > "$work/trace/$n"
   { printf '\026\050'; cat "$d/rules"; printf '\000'; cat "$d/input"; } > "$work/trace/$n-cycle"
 done
 # Runs that loop after a few steps, for the loop guard: traced (exact) and
-# untraced (the cycle check and its search for the first repeat).
+# untraced (the run guard and its search for the first repeat).
 printf '\277\005("x" => "") ("a" => "b") ("b" => "a")\000xxxxa' > "$work/trace/loop"
 printf '\026\050("x" => "") ("a" => "b") ("b" => "a")\000xxxxa' > "$work/trace/loop-cycle"
 printf '\026\050("c" => "") ("ab" => "ba") ("ba" => "ab")\000ccccccab' > "$work/trace/swap-cycle"
