@@ -104,8 +104,9 @@ class Loopguard : public testutil::Wordtest {
     Isforwardinorder = true;
     // The start word the guard's own copy, or the caller's.
     const trace::Guardoutcome o = trace::Runguarded(
-        limit, trace::Nobound, Countforward,
-        limit % 2 ? reinterpret_cast<const uint8_t*>(w.data()) : nullptr, w.size());
+        {limit, trace::Nobound, Countforward,
+         limit % 2 ? reinterpret_cast<const uint8_t*>(w.data()) : nullptr, w.size(),
+         trace::Nobound});
     const uint64_t modelto = m.Words.size() - 1;
     EXPECT_LE(Forwardcnt, limit) << what;
     EXPECT_TRUE(Isforwardinorder) << what;

@@ -1,6 +1,7 @@
 #include "cases/caserun.h"
 
 #include "trace/loopguard.h"
+#include "trace/runlength.h"
 #include "trace/wordcopy.h"
 #include "trace/wordhash.h"
 #include "word/interpreter.h"
@@ -10,8 +11,9 @@ namespace cases {
 
 namespace {
 
-bool Ishashbase = false;  // the hash base is chosen once a process
-bool Isbegun = false;     // the steps were begun on the rule list
+bool Ishashbase = false;           // the hash base is chosen once a process
+bool Isbegun = false;              // the steps were begun on the rule list
+uint64_t Growth = trace::Nobound;  // the most a step of the rule list adds
 
 // A word store with more nodes than this is given back before the next
 // case; a smaller one is kept, its nodes reused through the free-node
@@ -21,9 +23,11 @@ constexpr uint64_t Keptnodes = uint64_t{1} << 20;
 }  // namespace
 
 void Resetcore() {
+  trace::Endloopguard();
   word::Endsteps();
   word::Resetwordstore();
   Isbegun = false;
+  Growth = trace::Nobound;
 }
 
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit) {
@@ -41,8 +45,8 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
     word::Beginsteps();
     Isbegun = true;
   }
-  const trace::Guardoutcome o = trace::Runguarded(steplimit, lengthlimit, nullptr, w, n);
-  trace::Endloopguard();
+  if (Growth == trace::Nobound) Growth = trace::Mostgrowth();
+  const trace::Guardoutcome o = trace::Runguarded({steplimit, lengthlimit, nullptr, w, n, Growth});
   Runoutcome out = {Runend::Ended, o.Steps, o.Loopfrom, o.Length};
   switch (o.End) {
     case trace::Guardend::Ended: break;

@@ -26,12 +26,15 @@ struct Runoutcome {
   uint64_t Length;    // the word's length at the end
 };
 
-// Puts the core's word side back to that of process start: the word store
-// and what the step loop keeps. The rule list stays.
+// Puts the core's word side back to that of process start: the word store,
+// what the step loop and the loop guard keep. The rule list stays; what
+// the cases after it run on may be another.
 void Resetcore();
 
-// Runs the n bytes at w as the word on the final rule list. The word the
-// run ends with stays in the store (Copyfinalword).
+// Runs the n bytes at w as the word on the final rule list, which is that
+// of the cases before it since Resetcore (what the steps build for the
+// rules serves them all). The word the run ends with stays in the store
+// (Copyfinalword).
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit);
 
 // Copies the word left by Runcase, of len bytes, into out.

@@ -108,7 +108,9 @@ constexpr uint64_t Maxkept = 32;
 
 driver::Growarray<Keptword> Kept;  // by step, the first the start word
 uint64_t Keptgap = 0;              // steps from one kept word to the next
-// The start word, Kept[0]: its bytes there, or the caller's, which stay.
+// The start word, Kept[0]: its bytes in Startcopy, or the caller's, which
+// stay; Kept[0] holds none.
+driver::Growarray<uint8_t> Startcopy;
 const uint8_t* Startptr = nullptr;
 uint64_t Startcnt = 0;
 driver::Growarray<uint8_t> Windowword;  // the word at the window's start, when
@@ -595,6 +597,25 @@ bool Runwindow(Guardedrun& g, const Guardwindow& win, double& match, bool& ishas
   return true;
 }
 
+// What a run leaves goes; the room stays for the next run.
+void Resetloopguard() {
+  Stephash.Cnt = 0;
+  Table.Release();  // its room depends on the run
+  Tablecnt = 0;
+  for (uint64_t i = 0; i < Kept.Cnt; ++i) Kept[i].Bytes.Release();
+  Kept.Cnt = 0;
+  Startcopy.Cnt = 0;
+  Startptr = nullptr;
+  Startcnt = 0;
+  Windowword.Cnt = 0;
+  Iswindowcopied = false;
+  Windowstep = 0;
+  Alonelen.Cnt = 0;
+  Alonehash.Cnt = 0;
+  Isalonehashed = false;
+  Probe.Cnt = 0;
+}
+
 }  // namespace
 
 void Beginexactguard() {
@@ -622,8 +643,8 @@ bool Checkloop(uint64_t step, uint64_t& from, uint64_t& to) {
 }
 
 Guardwindow Firstguardwindow(uint64_t steplimit, uint64_t wordlen) {
-  // A run on a word of n bytes makes its first 8 n steps before the first
-  // window, and the first window is at least n steps long: what a window
+  // A run on a word of n bytes makes its first 8 n steps (1024 at least)
+  // before the first window, and the first window is at least n steps long: what a window
   // costs beyond its steps (a copy of the word, a hash or an index of it)
   // is then paid by as many steps as there are bytes, or more, and a short
   // run on a long word pays none of it. With a step limit, the first
@@ -633,6 +654,7 @@ Guardwindow Firstguardwindow(uint64_t steplimit, uint64_t wordlen) {
   // noticed in the first window that starts at m or later and is at least
   // 8/7 L long, at most L + an eighth of that window into it.
   uint64_t start = wordlen < Nobound / 8 ? 8 * wordlen : Nobound;
+  if (start < Firstwindowcap) start = Firstwindowcap;  // most short runs end by then
   if (start > steplimit / 10) start = steplimit / 10;
   uint64_t w = wordlen > Firstwindowcap ? wordlen : Firstwindowcap;
   if (w > steplimit / 4) w = steplimit / 4;
@@ -648,21 +670,24 @@ Guardwindow Nextguardwindow(const Guardwindow& w) {
   return {start, length, most > 0 ? most : 1};
 }
 
-Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward,
-                        const uint8_t* startword, uint64_t startlen) {
-  Endloopguard();
-  Guardedrun g = {
-      steplimit, lengthlimit, forward != nullptr ? forward : Makestepsreported, Mostgrowth(), 0, 0,
-      0};
-  Kept.Push({0, driver::Growarray<uint8_t>()});
-  const uint64_t len = startword == nullptr ? Copywholeword(Kept[0].Bytes) : startlen;
+Guardoutcome Runguarded(const Guardsettings& s) {
+  Resetloopguard();
+  Guardedrun g = {s.Steplimit,
+                  s.Lengthlimit,
+                  s.Forward != nullptr ? s.Forward : Makestepsreported,
+                  s.Mostgrowth != Nobound ? s.Mostgrowth : Mostgrowth(),
+                  0,
+                  0,
+                  0};
+  Kept.Push({0, driver::Growarray<uint8_t>()});  // the start word, at Startptr
+  const uint64_t len = s.Startptr == nullptr ? Copywholeword(Startcopy) : s.Startlen;
   Setrunlength(len);
   Guardoutcome out = {Guardend::Ended, 0, 0, len};
-  if (len > lengthlimit) return Stopped(g, Guardend::Toolong);
+  if (len > s.Lengthlimit) return Stopped(g, Guardend::Toolong);
   Keptgap = Firstwindowcap;
-  Startptr = startword != nullptr ? startword : Kept[0].Bytes.Ptr;
+  Startptr = s.Startptr != nullptr ? s.Startptr : Startcopy.Ptr;
   Startcnt = len;
-  Guardwindow win = Firstguardwindow(steplimit, len);
+  Guardwindow win = Firstguardwindow(s.Steplimit, len);
   // The steps before the first window, as a plain run makes them.
   while (g.Step < win.Start) {
     uint64_t n = win.Start - g.Step;
@@ -690,6 +715,7 @@ void Endloopguard() {
   Tablecnt = 0;
   for (uint64_t i = 0; i < Kept.Cnt; ++i) Kept[i].Bytes.Release();
   Kept.Release();
+  Startcopy.Release();
   Windowword.Release();
   Iswindowcopied = false;
   Windowstep = 0;

@@ -16,8 +16,8 @@
 //   k at most an eighth of the window, or all of it where that is cheaper,
 //   as on a long word) and then compares the word after every k-th step
 //   with them. The first window starts only after 8 steps for every byte
-//   of the start word (a tenth of the step limit at most), so that a short
-//   run on a long word pays nothing. The word's length is known at every step
+//   of the start word, 1024 at least (a tenth of the step limit at most),
+//   so that a short run pays nothing. The word's length is known at every step
 //   without a walk (runlength.h), so a word is hashed only when its length
 //   is one of those k words', and those are hashed only once that happens
 //   in the window, on a run made again from a copy of the window's first
@@ -59,6 +59,17 @@ constexpr uint64_t Nobound = ~uint64_t{0};  // no step limit, no length limit
 // own; without one the guard uses Makestepsreported (progress.h).
 using Forwardsteps = uint64_t (*)(uint64_t done, uint64_t n, bool& ended);
 
+// What a run under the guard is to keep to, and what the caller knows.
+struct Guardsettings {
+  uint64_t Steplimit;       // Nobound: none
+  uint64_t Lengthlimit;     // Nobound: none
+  Forwardsteps Forward;     // null: Makestepsreported
+  const uint8_t* Startptr;  // the word as it stands, which stays until the
+  uint64_t Startlen;        // guard ends; null: the guard copies the word
+  uint64_t Mostgrowth;      // what a step adds at most (runlength.h);
+                            // Nobound: the guard works it out
+};
+
 enum class Guardend : uint8_t {
   Ended,    // no rule applies, or a terminating rule applied
   Limit,    // a rule still applies after the step limit's last step
@@ -74,16 +85,15 @@ struct Guardoutcome {
 };
 
 // Runs the steps from the word as it stands (step 0) until the run ends,
-// steplimit steps are made, a step leaves the word longer than lengthlimit
-// (or it is so at the start) while a rule still applies, or a word repeats.
-// The word is then that after the last step counted in the outcome. A step
-// that ends the run ends it, whatever its length.
-// startword is the word as it stands, startlen bytes, which stay until
-// Endloopguard; or null: the guard copies the word.
+// the step limit's steps are made, a step leaves the word longer than the
+// length limit (or it is so at the start) while a rule still applies, or a
+// word repeats. The word is then that after the last step counted in the
+// outcome. A step that ends the run ends it, whatever its length.
 // REQUIRES: Choosehashbase was called; Beginsteps was, for the word.
-Guardoutcome Runguarded(uint64_t steplimit, uint64_t lengthlimit, Forwardsteps forward,
-                        const uint8_t* startword, uint64_t startlen);
+Guardoutcome Runguarded(const Guardsettings& s);
 
+// What the guard keeps is kept from one run to the next, for a program
+// that runs many; Endloopguard gives it back.
 // Gives back what the guard keeps.
 void Endloopguard();
 

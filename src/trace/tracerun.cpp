@@ -199,9 +199,9 @@ void Runguardedsteps() {
     start = Keptstartword().Ptr;
     startlen = Keptstartword().Cnt;
   }
-  const Guardoutcome o = Runguarded(t.Islimit ? t.Limit : Nobound,
-                                    t.Ismaxlength ? t.Maxlength : Nobound,
-                                    t.Isstats ? Countedsteps : nullptr, start, startlen);
+  const Guardoutcome o = Runguarded({t.Islimit ? t.Limit : Nobound,
+                                     t.Ismaxlength ? t.Maxlength : Nobound,
+                                     t.Isstats ? Countedsteps : nullptr, start, startlen, Nobound});
   switch (o.End) {
     case Guardend::Ended: {
       word::Stepreport r;
