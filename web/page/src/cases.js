@@ -38,7 +38,12 @@ function setRows(rows) {
 export async function readCasesFile(bytes) {
   let result;
   try {
-    result = await worker('lint').call('test', { rules: new Uint8Array(0), cases: bytes, sort: true, check: true });
+    result = await worker('lint').call('test', {
+      rules: new Uint8Array(0),
+      cases: bytes,
+      sort: true,
+      check: true,
+    });
   } catch (err) {
     return err.name === 'TestError' ? err.message : `The cases could not be read: ${err.message}`;
   }
@@ -100,7 +105,12 @@ export async function checkCases() {
     return;
   }
   if (!isWritable(rows)) {
-    setCheck({ state: 'error', result: null, rows, text: 'Some cases cannot be read: see the marked fields.' });
+    setCheck({
+      state: 'error',
+      result: null,
+      rows,
+      text: 'Some cases cannot be read: see the marked fields.',
+    });
     return;
   }
   setCheck({ state: 'running', text: 'Checking…' });
@@ -118,7 +128,13 @@ export async function checkCases() {
   } catch (err) {
     if (mine !== version) return;
     if (err.name === 'StoppedError') setCheck({ state: 'idle', text: 'You stopped the check.' });
-    else setCheck({ state: 'error', result: null, rows, text: `The cases could not be checked: ${err.message}` });
+    else
+      setCheck({
+        state: 'error',
+        result: null,
+        rows,
+        text: `The cases could not be checked: ${err.message}`,
+      });
   } finally {
     if (mine === version) running = false;
   }

@@ -106,7 +106,9 @@ export function readHash() {
   }
   loadRules(rules ?? new Uint8Array());
   const broken = (list) =>
-    list.length ? { text: `This share link is broken: ${list.join('; ')}. The page keeps what it could read.` } : null;
+    list.length
+      ? { text: `This share link is broken: ${list.join('; ')}. The page keeps what it could read.` }
+      : null;
   clearCases();
   batch(() => {
     store.wordInput.value = word === null ? '' : wordText(word, { utf8: store.showUtf8.value });

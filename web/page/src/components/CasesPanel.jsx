@@ -5,11 +5,27 @@
 // Stop. A click on a row's verdict puts its word into the run.
 import { useRef, useState } from 'preact/hooks';
 import { caseDetail, isWritable, rowProblems, summaryOf, verdictOf } from '../casefile.js';
-import { addRow, casesBytes, checkCases, deleteRow, readCasesFile, stopCases, updateRow, takeRowWord } from '../cases.js';
+import {
+  addRow,
+  casesBytes,
+  checkCases,
+  deleteRow,
+  readCasesFile,
+  stopCases,
+  updateRow,
+  takeRowWord,
+} from '../cases.js';
 import { download } from '../links.js';
 import * as store from '../store.js';
 
-const VERDICT_TEXT = { pass: 'pass', fail: 'fail', limit: 'limit', loop: 'loop', error: 'not run', none: '…' };
+const VERDICT_TEXT = {
+  pass: 'pass',
+  fail: 'fail',
+  limit: 'limit',
+  loop: 'loop',
+  error: 'not run',
+  none: '…',
+};
 
 const EXPECTS = [
   ['word', 'a word'],
@@ -83,12 +99,24 @@ function CaseRow({ row, index, checked }) {
           <span class="badge">{VERDICT_TEXT[verdict]}</span> case {index + 1}
           {row.name !== '' ? `: ${row.name}` : ''}
         </button>
-        <button type="button" class="case-delete" aria-label={`delete case ${index + 1}`} onClick={() => deleteRow(row.id)}>
+        <button
+          type="button"
+          class="case-delete"
+          aria-label={`delete case ${index + 1}`}
+          onClick={() => deleteRow(row.id)}
+        >
           Delete
         </button>
       </div>
       <div class="case-fields">
-        <Field id={`${id}-word`} label="Word" value={row.word} problem={problems.word} onInput={set('word')} class="wide" />
+        <Field
+          id={`${id}-word`}
+          label="Word"
+          value={row.word}
+          problem={problems.word}
+          onInput={set('word')}
+          class="wide"
+        />
         {row.expect === 'word' && (
           <Field
             id={`${id}-expected`}
@@ -101,7 +129,11 @@ function CaseRow({ row, index, checked }) {
         )}
         <div class="case-field">
           <label for={`${id}-expect`}>Expects</label>
-          <select id={`${id}-expect`} value={row.expect} onChange={(e) => set('expect')(e.currentTarget.value)}>
+          <select
+            id={`${id}-expect`}
+            value={row.expect}
+            onChange={(e) => set('expect')(e.currentTarget.value)}
+          >
             {EXPECTS.map(([value, text]) => (
               <option key={value} value={value}>
                 {text}
@@ -109,7 +141,13 @@ function CaseRow({ row, index, checked }) {
             ))}
           </select>
         </div>
-        <Field id={`${id}-name`} label="Name" value={row.name} problem={problems.name} onInput={set('name')} />
+        <Field
+          id={`${id}-name`}
+          label="Name"
+          value={row.name}
+          problem={problems.name}
+          onInput={set('name')}
+        />
         <Field
           id={`${id}-steps`}
           label="Step limit"
@@ -148,8 +186,8 @@ export function CasesPanel() {
       <h2 id="cases-title">Cases</h2>
       <Exercise />
       <p class="hint">
-        Each case runs the rules on its word, under the run's step limit unless it has its own, and passes when
-        the run gives what it expects. The cases are checked as you type.
+        Each case runs the rules on its word, under the run's step limit unless it has its own, and passes
+        when the run gives what it expects. The cases are checked as you type.
       </p>
       <div class="cases-status" aria-live="polite">
         <p
