@@ -242,3 +242,16 @@ test('Ctrl+Enter checks at once, Stop ends a check that runs, and a broken c= is
   assert.match(await text(broken, 'notice'), /its cases \(c=\) do not read: cases:1:8: error: /);
   await close(broken);
 });
+
+test("the README's exercise link opens with its title and the verdicts it tells", async () => {
+  const readme = readFileSync(join(examples, '..', 'README.md'), 'utf8');
+  const link = readme.match(/^ *index\.html(#r=\S+)$/m);
+  assert.ok(link, 'no exercise link in the README');
+  const page = await harness.open(link[1]);
+  assert.deepEqual(
+    (await checkedRows(page, '1 passed, 2 failed')).map((r) => r[0]),
+    ['pass', 'fail', 'fail'],
+  );
+  assert.equal(await text(page, 'exercise-title'), 'Binary to unary');
+  await close(page);
+});
