@@ -32,7 +32,7 @@ void Appendhex(std::string& out, const std::string& bytes) {
   }
 }
 
-int Hexvalue(char c) {
+int Readhexdigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
@@ -42,7 +42,7 @@ bool Takehex(const std::string& text, std::string& bytes) {
   if (text.size() % 2 != 0) return false;
   bytes.clear();
   for (size_t i = 0; i < text.size(); i += 2) {
-    const int hi = Hexvalue(text[i]), lo = Hexvalue(text[i + 1]);
+    const int hi = Readhexdigit(text[i]), lo = Readhexdigit(text[i + 1]);
     if (hi < 0 || lo < 0) return false;
     bytes += static_cast<char>(hi * 16 + lo);
   }
