@@ -347,6 +347,36 @@ TEST_F(Testrun, JsonLinesAllParse) {
             "'\\x00\\\\\\xc8' 'bad:1:6: error: expected `\"`, `#` or `=>`'\n");
 }
 
+// Each case's record holds its word, its own step limit and the word a run
+// that ended gave, whatever its bytes (a line feed, a tab, byte 2 and 200
+// cross from the child as they are); a second child gives the same.
+TEST_F(Testrun, JsonRecordsHoldTheWords) {
+  Writefile(F("rules"), "(\"a\" => #10 #9 #2 #200)\n(\"b\" => \"b\")\n");
+  Writefile(F("cases"),
+            "(name \"nl\" \"a\" => \"x\")\n(\"a\" => #10 #9 #2 #200)\n"
+            "(steps 9 \"b\" => never)\n(#1 \"b\" => \"b\")\n");
+  const std::string lines =
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":1,\"name\":\"nl\",\"word\":\"a\","
+      "\"passed\":false,\"expect\":\"word\",\"expected\":\"x\",\"end\":\"ended\",\"steps\":1,"
+      "\"got\":\"\\n\\t\\u0002\\u00c8\",\"message\":\"cases:1: case nl: expected [x], got "
+      "[#10]#9#2#200 (first difference at position 0)\"}\n"
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":2,\"name\":\"2\",\"word\":\"a\","
+      "\"passed\":true,\"expect\":\"word\",\"expected\":\"\\n\\t\\u0002\\u00c8\","
+      "\"end\":\"ended\",\"steps\":1,\"got\":\"\\n\\t\\u0002\\u00c8\"}\n"
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":3,\"name\":\"3\",\"word\":\"b\","
+      "\"steplimit\":9,\"passed\":true,\"expect\":\"never\",\"end\":\"loop\",\"steps\":1}\n"
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":4,\"name\":\"4\",\"word\":\"\\u0001b\","
+      "\"passed\":false,\"expect\":\"word\",\"expected\":\"b\",\"end\":\"loop\",\"steps\":1,"
+      "\"message\":\"cases:4: case 4: expected b, stopped after 1 step: the word after step 1 is "
+      "the word after step 0, the run never ends\"}\n"
+      "{\"rules\":\"rules\",\"passed\":2,\"failed\":2}\n";
+  Runresult r = Run({"--json", "-c", "cases", "rules"});
+  EXPECT_EQ(r.Out, lines + "{\"passed\":2,\"failed\":2}\n");
+  EXPECT_EQ(r.Status, 1);
+  r = Run({"--json", "-j", "2", "-c", "cases", "rules", "rules"});
+  EXPECT_EQ(r.Out, lines + lines + "{\"passed\":4,\"failed\":4}\n");
+}
+
 const char Junitcheck[] =
     "import sys, xml.etree.ElementTree as E\n"
     "root = E.parse(sys.argv[1]).getroot()\n"

@@ -4,21 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "cases/caserun.h"
-#include "cases/testsettings.h"
-#include "cases/wordwindow.h"
+#include "cases/jobcase.h"
 #include "driver/diagnostics.h"
-#include "driver/growarray.h"
-#include "driver/settings.h"
 #include "files/rawwrite.h"
-#include "lint/diaglist.h"
-#include "lint/filecheck.h"
-#include "lint/report.h"
-#include "lint/textplace.h"
-#include "rules/ruleparser.h"
 
 namespace cases {
 
@@ -32,21 +22,30 @@ void Writeline(const std::string& s) {
   if (driver::InOutRes != 0) ::_exit(3);  // the parent has gone
 }
 
-// The rule file loaded and checked as tavri-lint checks it; false with the
-// first error's line when it cannot be used.
-bool Loadrules(const char* name, std::string& why) {
-  driver::Settings.Rulefilename = {name, std::strlen(name)};
-  rules::Loadruletext(true);     // a file that cannot be read ends the process
-  lint::Checkloadedtext(false);  // the errors alone: whether tavri takes the rules
-  for (const lint::Diagnostic& d : lint::Diaglist) {
-    if (d.Level != lint::Severity::Error) continue;
-    why = lint::Diagnosticline(name, lint::Placeof(d.Ofs), d.Level, lint::Diagnostictext(d));
-    for (char& c : why) {
-      if (c == '\n' || c == '\t' || c == '\2') c = ' ';
-    }
-    return false;
+// The bytes of a word as two hexadecimal digits each, so that any byte
+// crosses in a line.
+void Appendhex(std::string& out, const std::string& bytes) {
+  static const char Digits[] = "0123456789abcdef";
+  for (unsigned char b : bytes) {
+    out += Digits[b >> 4];
+    out += Digits[b & 15];
   }
-  rules::Makerulelist();
+}
+
+int Readhexdigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool Takehex(const std::string& text, std::string& bytes) {
+  if (text.size() % 2 != 0) return false;
+  bytes.clear();
+  for (size_t i = 0; i < text.size(); i += 2) {
+    const int hi = Readhexdigit(text[i]), lo = Readhexdigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes += static_cast<char>(hi * 16 + lo);
+  }
   return true;
 }
 
@@ -56,54 +55,26 @@ void Runchild(const Job& job, size_t first, int fd) {
   Outfd = fd;
   driver::Runerrorhook = nullptr;  // a failure ends the child as it ends tavri
   std::string why;
-  if (!Loadrules(job.Rulefile.c_str(), why)) {
+  if (!Loadjobrules(job.Rulefile.c_str(), why)) {
     Writeline("\2E" + why + "\n");
     std::_Exit(0);
   }
   Writeline("\2S\n");
-  driver::Growarray<uint8_t> got;
   std::string rec;
   for (size_t i = first; i < job.Cases.size(); ++i) {
-    const rules::Case& c = *job.Cases[i].Item;
-    const uint64_t limit = c.Haslimit ? c.Limit : Testsettings.Steplimit;
-    const Runoutcome o = Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()), c.Word.size(),
-                                 limit, Testsettings.Lengthlimit);
-    Outcomekind kind = Outcomekind::Ended;
-    if (o.End == Runend::Limit) kind = Outcomekind::Limit;
-    if (o.End == Runend::Length) kind = Outcomekind::Length;
-    if (o.End == Runend::Loop) kind = Outcomekind::Loop;
-    bool ispass = false;
-    uint64_t diff = 0;
-    std::string exptext, gottext;
-    if (c.Kind == rules::Expectkind::Word) {
-      const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
-      const uint64_t elen = c.Expected.size();
-      if (kind == Outcomekind::Ended) {
-        ispass = Isfinalword(e, elen, diff);
-        if (!ispass) {
-          Copyfinalword(got, o.Length);
-          gottext = Windowtext(got.Ptr, got.Cnt, diff, true);
-        }
-      }
-      if (!ispass) exptext = Windowtext(e, elen, diff, kind == Outcomekind::Ended);
-    } else {
-      ispass = c.Kind == rules::Expectkind::Limit ? kind == Outcomekind::Limit
-                                                  : kind != Outcomekind::Ended;
-      if (!ispass && kind == Outcomekind::Ended) {
-        Copyfinalword(got, o.Length);
-        gottext = Windowtext(got.Ptr, got.Cnt, 0, false);
-      }
-    }
+    const Caseresult r = Judgecase(*job.Cases[i].Item);
     rec = "\2C";
-    for (uint64_t v : {uint64_t{i}, uint64_t(kind), uint64_t{ispass}, o.Steps, o.Loopfrom,
-                       kind == Outcomekind::Length ? Testsettings.Lengthlimit : limit, diff}) {
+    for (uint64_t v : {uint64_t{i}, uint64_t(r.Kind), uint64_t{r.Ispass}, r.Steps, r.Loopfrom,
+                       r.Limit, r.Diffpos}) {
       rec += std::to_string(v);
       rec += ' ';
     }
     rec += '\t';
-    rec += exptext;
+    rec += r.Expectedtext;
     rec += '\t';
-    rec += gottext;
+    rec += r.Gottext;
+    rec += '\t';
+    Appendhex(rec, r.Word);
     rec += '\n';
     Writeline(rec);
   }
@@ -128,9 +99,8 @@ bool Takerecord(Job& job, const char* line, size_t len, bool& isstarted, bool& i
       for (uint64_t& x : v) x = std::strtoull(p, const_cast<char**>(&p), 10);
       const size_t tab1 = body.find('\t');
       const size_t tab2 = body.find('\t', tab1 + 1);
-      if (tab1 == std::string::npos || tab2 == std::string::npos || v[0] >= job.Results.size()) {
-        return false;
-      }
+      const size_t tab3 = tab2 == std::string::npos ? tab2 : body.find('\t', tab2 + 1);
+      if (tab3 == std::string::npos || v[0] >= job.Results.size()) return false;
       Caseresult& r = job.Results[v[0]];
       r.Kind = static_cast<Outcomekind>(v[1]);
       r.Ispass = v[2] != 0;
@@ -139,7 +109,8 @@ bool Takerecord(Job& job, const char* line, size_t len, bool& isstarted, bool& i
       r.Limit = v[5];
       r.Diffpos = v[6];
       r.Expectedtext = body.substr(tab1 + 1, tab2 - tab1 - 1);
-      r.Gottext = body.substr(tab2 + 1);
+      r.Gottext = body.substr(tab2 + 1, tab3 - tab2 - 1);
+      if (!Takehex(body.substr(tab3 + 1), r.Word)) return false;
       lastcase = v[0];
       return true;
     }

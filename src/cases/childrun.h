@@ -5,9 +5,10 @@
 // process (which goes to the same pipe) can be told from them:
 //   \2S                      the rule file is loaded and usable
 //   \2E TEXT                 the rule file is not usable: TEXT, one line
-//   \2C I K P STEPS FROM LENGTH DIFF \t EXPECTED \t GOT
+//   \2C I K P STEPS FROM LIMIT DIFF \t EXPECTED \t GOT \t WORD
 //                            case I (of the job) ended as K (a digit of
-//                            Outcomekind), passed when P is 1
+//                            Outcomekind), passed when P is 1; WORD is
+//                            the Caseresult's Word in hexadecimal
 //   \2D                      every case is done
 #ifndef TAVRI_CASES_CHILDRUN_H_
 #define TAVRI_CASES_CHILDRUN_H_

@@ -38,6 +38,7 @@ struct Caseresult {
   std::string Expectedtext;  // windows of the words around Diffpos
   std::string Gottext;
   std::string Crashtext;  // what the child said or how it ended
+  std::string Word;       // with --json, for Ended: the whole word of the end
 };
 
 struct Job {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cases/childrun.h"
+#include "cases/jobcase.h"
 #include "cases/testsettings.h"
 #include "driver/diagnostics.h"
 #include "driver/settings.h"
@@ -128,11 +129,7 @@ size_t Finish(std::vector<Job>& jobs, Worker& w, int status) {
 }  // namespace
 
 void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& job)) {
-  for (Job& j : jobs) {
-    j.Results.assign(j.Cases.size(),
-                     Caseresult{Outcomekind::Notrun, false, 0, 0, 0, 0, {}, {}, {}});
-    j.Isunusable = false;
-  }
+  for (Job& j : jobs) Clearresults(j);
   std::vector<Worker> busy;
   std::vector<bool> complete(jobs.size(), false);
   std::vector<bool> restart(jobs.size(), false);

@@ -2,7 +2,9 @@
 // number at once: a rule file that crashes, runs out of memory or does not
 // parse never stops the others. A child that ends in the middle of a case
 // has that case marked as a crash, with what it said, and a new child goes
-// on from the next case.
+// on from the next case. Where no process can be started (the WebAssembly
+// build) jobhere.cpp gives Runjobs instead: every job in the program
+// itself, one after the other.
 #ifndef TAVRI_CASES_JOBPOOL_H_
 #define TAVRI_CASES_JOBPOOL_H_
 

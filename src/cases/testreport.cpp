@@ -221,11 +221,14 @@ void Reportjob(const Job& job) {
       const Caseresult& r = job.Results[i];
       out += "{\"rules\":" + Json(job.Rulefile) + ",\"file\":" + Json(*pc.File) +
              ",\"line\":" + std::to_string(c.Line) + ",\"name\":" + Json(c.Name) +
-             ",\"passed\":" + (r.Ispass ? "true" : "false") + ",\"expect\":\"" +
+             ",\"word\":" + Json(c.Word);
+      if (c.Haslimit) out += ",\"steplimit\":" + std::to_string(c.Limit);
+      out += std::string(",\"passed\":") + (r.Ispass ? "true" : "false") + ",\"expect\":\"" +
              Expectname(c.Kind) + "\"";
       if (c.Kind == rules::Expectkind::Word) out += ",\"expected\":" + Json(c.Expected);
       out += std::string(",\"end\":\"") + Endname(r.Kind) +
              "\",\"steps\":" + std::to_string(r.Steps);
+      if (r.Kind == Outcomekind::Ended) out += ",\"got\":" + Json(r.Word);
       if (!r.Ispass) out += ",\"message\":" + Json(Caseline(job, i));
       out += "}\n";
     }

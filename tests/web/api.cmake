@@ -7,7 +7,7 @@ add_test(NAME web.api
 set_tests_properties(web.api PROPERTIES
   FIXTURES_REQUIRED tavri_web
   TIMEOUT 600
-  ENVIRONMENT "TAVRI_NPM_DIR=${TAVRI_WEB_BUILD}/npm;TAVRI_BINARY=$<TARGET_FILE:tavri>;TAVRI_TRACE_BINARY=$<TARGET_FILE:tavri-trace>;TAVRI_LINT_BINARY=$<TARGET_FILE:tavri-lint>;TAVRI_EXAMPLES=${PROJECT_SOURCE_DIR}/examples")
+  ENVIRONMENT "TAVRI_NPM_DIR=${TAVRI_WEB_BUILD}/npm;TAVRI_BINARY=$<TARGET_FILE:tavri>;TAVRI_TRACE_BINARY=$<TARGET_FILE:tavri-trace>;TAVRI_LINT_BINARY=$<TARGET_FILE:tavri-lint>;TAVRI_TEST_BINARY=$<TARGET_FILE:tavri-test>;TAVRI_EXAMPLES=${PROJECT_SOURCE_DIR}/examples")
 
 # The module's checks, from web/api's package: its typings under
 # tsc --strict, as a user's code meets them (types/api-usage.ts), and the

@@ -278,3 +278,148 @@ test('the Stepper refuses rules that tavri-trace refuses', async () => {
     return true;
   });
 });
+
+// ---- test(): tavri-test --json in the module, against the native one.
+
+// A word as the items of a cases file: #N for every byte.
+const items = (bytes) => (bytes.length === 0 ? '""' : Array.from(bytes, (b) => `#${b}`).join(' '));
+const latin1 = (s) => Uint8Array.from(s, (c) => c.charCodeAt(0));
+
+// Native tavri-test --json on the files rules and cases with the flags.
+function nativeTest(rules, cases, flags = []) {
+  const r = runNative('tavri-test', ['--json', ...flags, '-c', 'cases', 'rules'], { rules, cases });
+  const objects = Buffer.from(r.stdout).toString('latin1').trimEnd().split('\n').map((l) => JSON.parse(l));
+  return { status: r.status, stderr: r.stderr, objects };
+}
+
+// test()'s result holds every field of every native record, and the totals.
+function assertSameTest(result, want) {
+  const records = want.objects.filter((o) => 'line' in o);
+  assert.equal(result.cases.length, records.length);
+  for (let i = 0; i < records.length; ++i) {
+    const o = records[i];
+    const expected = {
+      file: o.file, line: o.line, name: o.name, word: latin1(o.word), passed: o.passed, expect: o.expect,
+      end: o.end, steps: o.steps,
+    };
+    if ('steplimit' in o) expected.stepLimit = o.steplimit;
+    if ('expected' in o) expected.expected = latin1(o.expected);
+    if ('got' in o) expected.got = latin1(o.got);
+    if ('message' in o) expected.message = o.message;
+    assert.deepEqual(result.cases[i], expected, `the case at line ${o.line}`);
+  }
+  const summary = want.objects.find((o) => 'rules' in o && !('line' in o));
+  const totals = want.objects[want.objects.length - 1];
+  assert.deepEqual([result.passed, result.failed], [totals.passed, totals.failed]);
+  assert.deepEqual([result.passed, result.failed], [summary.passed, summary.failed]);
+  assert.equal(result.error, summary.error);
+  assert.equal(result.status, want.status);
+}
+
+test('test() gives what native tavri-test --json gives for every example', async (t) => {
+  for (const name of fs.readdirSync(examplesDir).sort()) {
+    await t.test(name, async () => {
+      const dir = path.join(examplesDir, name);
+      const read = (f) => fs.readFileSync(path.join(dir, f));
+      // Its input and expected as a case, and its cases file after it.
+      let cases = `(name "input" ${items(read('input'))} => ${items(read('expected'))})\n`;
+      if (fs.existsSync(path.join(dir, 'cases'))) cases += read('cases').toString('latin1');
+      const bytes = Buffer.from(cases, 'latin1');
+      const result = await api.test(read('rules'), bytes);
+      assertSameTest(result, nativeTest(read('rules'), bytes));
+      assert.equal(result.failed, 0, result.cases.map((c) => c.message).join('; '));
+    });
+  }
+});
+
+// A table of words drawn from a seeded generator, with their right answer,
+// a wrong one, the step limit or no end expected, some with step limits and
+// names of their own.
+function generatedTable(count) {
+  let seed = 0x7a3f;
+  const next = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return Math.floor((seed / 2147483648) * n);
+  };
+  const lines = ['-- generated'];
+  for (let i = 0; i < count; ++i) {
+    const digits = Array.from({ length: next(9) }, () => (next(2) ? '1' : '0')).join('');
+    const bars = '|'.repeat(digits === '' ? 0 : parseInt(digits, 2));
+    const kind = next(10);
+    const steps = next(4) === 0 ? `steps ${next(40)} ` : '';
+    const name = next(3) === 0 ? `name "n${i}" ` : '';
+    let expected = `"${bars}"`;
+    if (kind === 7) expected = `"${bars}|"`;
+    if (kind === 8) expected = 'limit';
+    if (kind === 9) expected = 'never';
+    lines.push(`(${name}${steps}"${digits}" => ${expected})`);
+  }
+  return lines.join('\n') + '\n';
+}
+
+test('test() and startTest() agree with native tavri-test --json on a generated table of 1,200 cases', async (t) => {
+  const table = generatedTable(1200);
+  const ruleSets = {
+    right: '("|0" => "0||")\n("1" => "0|")\n("0" => "")\n',
+    wrong: '("1" => "0|")\n("|0" => "0|")\n("0" => "")\n',
+    loops: '("1" => "0|")\n("0|" => "|0")\n("|0" => "0|")\n("0" => "")\n',
+    grows: '("1" => "11")\n("0" => "")\n',
+    priorities: '("|0" => "0||") p1\n("1" => "0|") p0\n("0" => "")\n',
+    refused: '("a" => "b")\n("a" = "c")\n',
+  };
+  // The rule set, test()'s options and the native flags they stand for.
+  const runs = [
+    ['right', {}, []],
+    ['wrong', {}, []],
+    ['loops', { limit: 5000 }, ['-l', '5000']],
+    ['grows', { limit: 3000n, maxLength: '300' }, ['-l', '3000', '--max-length', '300']],
+    ['priorities', { sort: false }, ['-ns']],
+    ['priorities', { sort: false, check: false, limit: 1000 }, ['-ns', '-nc', '-l', '1000']],
+    ['refused', {}, []],
+  ];
+  const seen = new Set();
+  for (const [name, options, flags] of runs) {
+    await t.test(`${name} ${flags.join(' ')}`, async () => {
+      const rules = ruleSets[name];
+      const result = await api.test(rules, table, options);
+      assert.equal(result.cases.length, 1200);
+      assertSameTest(result, nativeTest(rules, table, flags));
+      assert.deepEqual(await api.startTest(rules, table, options).result, result);
+      for (const c of result.cases) seen.add(`${c.passed}:${c.end}`);
+    });
+  }
+  // The table met every verdict there is but a crash.
+  for (const v of ['true:ended', 'false:ended', 'true:limit', 'false:limit', 'true:loop', 'false:loop',
+    'true:length', 'false:length', 'false:not run']) assert.ok(seen.has(v), `no case ${v}`);
+});
+
+test('test() refuses a cases file as tavri-test does, and bad options before it runs', async () => {
+  const rules = '("1" => "0|")';
+  for (const cases of ['("1" => )', '(name "x" "1" => "|"', '("1" => "|") x']) {
+    const want = runNative('tavri-test', ['--json', '-c', 'cases', 'rules'], { rules, cases });
+    assert.equal(want.status, 2);
+    await assert.rejects(api.test(rules, cases), (e) => {
+      assert.equal(e.name, 'TestError');
+      assert.equal(e.status, 2);
+      assert.deepEqual(e.stderr, want.stderr);
+      assert.equal(e.message, Buffer.from(want.stderr).toString('latin1').trimEnd());
+      return true;
+    });
+    await assert.rejects(api.startTest(rules, cases).result, (e) => e.name === 'TestError' && e.status === 2);
+  }
+  for (const options of [{ limit: -1 }, { limit: 1.5 }, { maxLength: '1e3' }, { limit: '' }]) {
+    await assert.rejects(api.test(rules, '', options), TypeError);
+    assert.throws(() => api.startTest(rules, '', options), TypeError);
+  }
+  const none = await api.test(rules, '-- no cases\n');
+  assert.deepEqual(none, { status: 0, cases: [], passed: 0, failed: 0 });
+});
+
+test('startTest() stops at once', async () => {
+  const running = api.startTest('("x" => "xx")', '("x" => never)', { limit: 1e12, maxLength: 1e12 });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const stopped = performance.now();
+  running.stop();
+  await assert.rejects(running.result, (e) => e.name === 'StoppedError');
+  assert.ok(performance.now() - stopped < 1000);
+});

@@ -29,6 +29,7 @@ endif()
 if(TAVRI_CHROMIUM AND TAVRI_BROWSER_NODE AND TAVRI_BROWSER_NPM)
   set(browser_dir ${CMAKE_CURRENT_BINARY_DIR}/browser)
   foreach(f package.json package-lock.json harness.mjs page.test.mjs defects.test.mjs layout.test.mjs
+            cases.test.mjs
             screenshot.mjs)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/browser/${f} ${browser_dir}/${f} COPYONLY)
   endforeach()
@@ -40,7 +41,7 @@ if(TAVRI_CHROMIUM AND TAVRI_BROWSER_NODE AND TAVRI_BROWSER_NPM)
   # found in use, each with its reproduction; web.browser.layout: the
   # layout at three widths, dark mode, axe-core, the trace and the plot,
   # with screenshots left in ${browser_dir}/screenshots.
-  foreach(suite page defects layout)
+  foreach(suite page defects layout cases)
     set(name web.browser.${suite})
     if(suite STREQUAL "page")
       set(name web.browser)

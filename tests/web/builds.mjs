@@ -28,9 +28,14 @@ export function npmDir() {
     process.env.TAVRI_NPM_DIR ?? path.join(process.env.TAVRI_WEB_BUILD ?? path.join(checkout, 'build-web'), 'npm'));
 }
 
-const nativeVariables = { tavri: 'TAVRI_BINARY', 'tavri-trace': 'TAVRI_TRACE_BINARY', 'tavri-lint': 'TAVRI_LINT_BINARY' };
+const nativeVariables = {
+  tavri: 'TAVRI_BINARY',
+  'tavri-trace': 'TAVRI_TRACE_BINARY',
+  'tavri-lint': 'TAVRI_LINT_BINARY',
+  'tavri-test': 'TAVRI_TEST_BINARY',
+};
 
-/** The native program (tavri, tavri-trace or tavri-lint). */
+/** The native program (tavri, tavri-trace, tavri-lint or tavri-test). */
 export function nativeProgram(program) {
   return existing(`native ${program}`, process.env[nativeVariables[program]] ?? path.join(checkout, 'build', program));
 }

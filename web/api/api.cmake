@@ -1,6 +1,8 @@
-# The JavaScript module API (web/api): the three programs built for the
-# browser, a worker and Node as ES module factories with an in-memory file
-# system, each run a fresh instance, and index.js / index.d.ts around them.
+# The JavaScript module API (web/api): the three programs, and tavri-test
+# for test() (each rule file run in the program itself, as
+# src/cases/jobhere.cpp does it), built for the browser, a worker and Node
+# as ES module factories with an in-memory file system, each run a fresh
+# instance, and index.js / index.d.ts around them.
 # Output: ${TAVRI_NPM_DIR}/index.js, index.d.ts, lib/web/worker.js and
 # lib/web/<program>.mjs + .wasm. README-api.md is the API's part of the
 # package's README (web/CMakeLists.txt puts it there).
@@ -43,6 +45,7 @@ endfunction()
 tavri_api_program(tavri ${PROJECT_SOURCE_DIR}/src/programs/tavri_main.cpp tavri_core)
 tavri_api_program(tavri-trace ${PROJECT_SOURCE_DIR}/src/programs/tavri_trace_main.cpp tavri_trace_core)
 tavri_api_program(tavri-lint ${PROJECT_SOURCE_DIR}/src/programs/tavri_lint_main.cpp tavri_lintcore)
+tavri_api_program(tavri-test ${PROJECT_SOURCE_DIR}/src/programs/tavri_test_main.cpp tavri_cases)
 
 # The module itself, copied as it is; the worker beside the programs.
 set(TAVRI_API_COPIES)

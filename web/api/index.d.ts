@@ -68,6 +68,83 @@ export interface StartedRun {
 /** The run in a worker thread (Node's worker_threads or a module Web Worker). */
 export function start(program: Program, args: string[], options?: RunOptions): StartedRun;
 
+/** The options of tavri-test that test() takes; each left out is tavri-test's default. */
+export interface TestOptions {
+  /** The step limit of a case without one of its own (-l), default 10000000. */
+  limit?: number | bigint | string;
+  /** The length limit (--max-length): a run stops once the word holds more characters, default 100000000. */
+  maxLength?: number | bigint | string;
+  /** false: the rules keep their order (-ns). */
+  sort?: boolean;
+  /** false: the rules are not checked (-nc). */
+  check?: boolean;
+}
+
+/** How a case's run stopped, as tavri-test --json names it. */
+export type TestEnd = 'ended' | 'limit' | 'length' | 'loop' | 'crash' | 'not run';
+
+/** One case of the table and what came of it: a line of tavri-test --json. */
+export interface TestCase {
+  /** The cases file: always 'cases'. */
+  file: string;
+  /** The line of the case's "(" in the cases file. */
+  line: number;
+  /** Its name (UTF-8), or its number in the file when it has none. */
+  name: string;
+  /** The word the case runs on. */
+  word: Uint8Array;
+  /** The case's own step limit (steps N), if it has one. */
+  stepLimit?: number;
+  passed: boolean;
+  /** A word, the step limit (limit) or a run that is not seen to end (never). */
+  expect: 'word' | 'limit' | 'never';
+  /** The expected word, when expect is 'word'. */
+  expected?: Uint8Array;
+  end: TestEnd;
+  /** Steps made (the limit, for end 'limit'). */
+  steps: number;
+  /** The word the run ended with, when end is 'ended'. */
+  got?: Uint8Array;
+  /** For a case that failed: its line in tavri-test's report, the window around the first difference included. */
+  message?: string;
+}
+
+export interface TestResult {
+  /** tavri-test's exit status: 0 every case passed, 1 one failed, 2 the rule file cannot be used. */
+  status: number;
+  /** One a case, in the order of the cases file. */
+  cases: TestCase[];
+  passed: number;
+  failed: number;
+  /** Why the rule file cannot be used (its first error, as tavri-lint gives it); every case then failed, 'not run'. */
+  error?: string;
+}
+
+/**
+ * The Error that test() and startTest() reject with when tavri-test gives
+ * no result: a cases file that does not parse (message: "cases:LINE:COLUMN:
+ * error: ..."), a bad option, or a run that failed under a case.
+ */
+export interface TestError extends Error {
+  name: 'TestError';
+  status: number;
+  stderr: Uint8Array;
+}
+
+/** Checks the rules against the cases file, as tavri-test --json -c cases rules does, in this thread. */
+export function test(rules: Uint8Array | string, cases: Uint8Array | string, options?: TestOptions): Promise<TestResult>;
+
+/** A test() started in a worker. */
+export interface StartedTest {
+  /** Settles as test() would; rejects with an Error named 'StoppedError' once stop() is called. */
+  result: Promise<TestResult>;
+  /** Ends the test at once. */
+  stop(): void;
+}
+
+/** test() in a worker thread (Node's worker_threads or a module Web Worker). */
+export function startTest(rules: Uint8Array | string, cases: Uint8Array | string, options?: TestOptions): StartedTest;
+
 /** A step of the run, as tavri-trace --json shows it; word is the word after the step. */
 export interface StepInfo {
   step: number;

@@ -1,6 +1,8 @@
 // tavri as an ES module: tavri, tavri-trace and tavri-lint run on a fresh
-// in-memory working folder, in this thread (run) or in a worker (start),
-// and the Stepper walks a run of tavri-trace forward and back. Works in
+// in-memory working folder, in this thread (run) or in a worker (start);
+// test checks a rule set against a table of cases as tavri-test --json
+// does (startTest in a worker), and the Stepper walks a run of tavri-trace
+// forward and back. Works in
 // Node 20 and in a module Web Worker. The programs are the files
 // lib/web/<program>.mjs and .wasm next to this module (configure moves
 // them).
@@ -9,6 +11,7 @@ const isNode =
   typeof process === 'object' && process.versions != null && typeof process.versions.node === 'string';
 
 const PROGRAMS = ['tavri', 'tavri-trace', 'tavri-lint'];
+const TEST_PROGRAM = 'tavri-test'; // run by test() alone
 const FOLDER = '/work';  // the working folder of a run
 const DEFAULT_PROGRESS_EVERY = 65536;
 
@@ -135,6 +138,10 @@ function readFiles(fileSystem) {
 
 export async function run(program, args, options = {}) {
   checkProgram(program);
+  return runProgram(program, args, options);
+}
+
+async function runProgram(program, args, options) {
   if (!Array.isArray(args)) throw new TypeError('args must be an array of strings');
   const [factory, module] = await Promise.all([loadFactory(program), loadModule(program)]);
   const stdin = options.stdin === undefined ? new Uint8Array(0) : toBytes(options.stdin);
@@ -192,8 +199,9 @@ function stoppedError(program) {
   return e;
 }
 
-export function start(program, args, options = {}) {
-  checkProgram(program);
+// A request run by lib/web/worker.js in a thread of its own: { result,
+// stop } as start() gives them. urls are the files the worker loads.
+function startWorker(request, label, onProgress) {
   let worker = null;
   let done = false;
   let settle;
@@ -207,24 +215,16 @@ export function start(program, args, options = {}) {
   };
   const onMessage = (m) => {
     if (m.kind === 'progress') {
-      if (!done && typeof options.onProgress === 'function') options.onProgress(m.progress);
+      if (!done && typeof onProgress === 'function') onProgress(m.progress);
     } else if (m.kind === 'done') {
       finish(true, m.result);
     } else if (m.kind === 'error') {
       const e = new Error(m.message);
+      if (m.name) e.name = m.name;
+      if (m.status !== undefined) e.status = m.status;
       if (m.stderr) e.stderr = m.stderr;
       finish(false, e);
     }
-  };
-  const request = {
-    program,
-    args,
-    files: options.files ?? {},
-    stdin: options.stdin,
-    progressEvery: options.progressEvery,
-    isProgress: typeof options.onProgress === 'function',
-    // The worker cannot be handed locate itself: it gets its answers.
-    urls: { [program + '.mjs']: urlOf(program + '.mjs').href, [program + '.wasm']: urlOf(program + '.wasm').href },
   };
   const launch = async () => {
     // The worker imports this module by its place in the package.
@@ -235,13 +235,13 @@ export function start(program, args, options = {}) {
       worker = new Worker(url);
       worker.on('message', onMessage);
       worker.on('error', (e) => finish(false, e));
-      worker.on('exit', (code) => finish(false, new Error(`the worker of ${program} ended (${code})`)));
+      worker.on('exit', (code) => finish(false, new Error(`the worker of ${label} ended (${code})`)));
     } else {
       worker = new Worker(url, { type: 'module' });
       worker.onmessage = (e) => onMessage(e.data);
       worker.onerror = (e) => {
         e.preventDefault?.();
-        finish(false, new Error(e.message || `the worker of ${program} failed`));
+        finish(false, new Error(e.message || `the worker of ${label} failed`));
       };
     }
     worker.postMessage(request);
@@ -250,9 +250,111 @@ export function start(program, args, options = {}) {
   return {
     result,
     stop() {
-      finish(false, stoppedError(program));
+      finish(false, stoppedError(label));
     },
   };
+}
+
+// The worker cannot be handed locate itself: it gets its answers.
+function programUrls(program) {
+  return { [program + '.mjs']: urlOf(program + '.mjs').href, [program + '.wasm']: urlOf(program + '.wasm').href };
+}
+
+export function start(program, args, options = {}) {
+  checkProgram(program);
+  const request = {
+    program,
+    args,
+    files: options.files ?? {},
+    stdin: options.stdin,
+    progressEvery: options.progressEvery,
+    isProgress: typeof options.onProgress === 'function',
+    urls: programUrls(program),
+  };
+  return startWorker(request, program, options.onProgress);
+}
+
+// ---- test(): tavri-test --json on the rule file "rules" and the cases
+// file "cases", its JSON Lines as objects.
+
+// A count given as a number, a bigint or a string of digits.
+function countArg(name, value) {
+  const text = typeof value === 'string' ? value : String(value);
+  const isWhole = typeof value === 'bigint' || typeof value === 'string' || Number.isSafeInteger(value);
+  if (!isWhole || !/^[0-9]+$/.test(text)) throw new TypeError(`${name} must be a whole number of 0 or more`);
+  return text;
+}
+
+function testArgs(options) {
+  const args = ['--json'];
+  if (options.limit !== undefined) args.push('-l', countArg('limit', options.limit));
+  if (options.maxLength !== undefined) args.push('--max-length', countArg('maxLength', options.maxLength));
+  if (options.sort === false) args.push('-ns');
+  if (options.check === false) args.push('-nc');
+  return [...args, '-c', 'cases', 'rules'];
+}
+
+const utf8Decoder = new TextDecoder();
+
+// A case's record as test() gives it: words as bytes, the name as text.
+function caseOf(o) {
+  const c = {
+    file: o.file,
+    line: o.line,
+    name: utf8Decoder.decode(latin1Bytes(o.name)),
+    word: latin1Bytes(o.word),
+    passed: o.passed,
+    expect: o.expect,
+    end: o.end,
+    steps: o.steps,
+  };
+  if ('steplimit' in o) c.stepLimit = o.steplimit;
+  if ('expected' in o) c.expected = latin1Bytes(o.expected);
+  if ('got' in o) c.got = latin1Bytes(o.got);
+  if ('message' in o) c.message = o.message;
+  return c;
+}
+
+function testResultOf(r) {
+  const lines = latin1Decoder.decode(r.stdout).split('\n').filter((t) => t.startsWith('{'));
+  const objects = lines.map((t) => JSON.parse(t));
+  const summary = objects.find((o) => 'rules' in o && !('line' in o));
+  // No summary: the cases file or an argument was refused, or the run
+  // failed under a case (out of memory); stderr says why.
+  if (summary === undefined || (r.status !== 0 && r.status !== 1 && !('error' in summary))) {
+    const text = latin1Decoder.decode(r.stderr).trimEnd();
+    const e = new Error(text === '' ? `tavri-test ended with status ${r.status}` : text);
+    e.name = 'TestError';
+    e.status = r.status;
+    e.stderr = r.stderr;
+    throw e;
+  }
+  const result = {
+    status: r.status,
+    cases: objects.filter((o) => 'line' in o).map(caseOf),
+    passed: summary.passed,
+    failed: summary.failed,
+  };
+  if ('error' in summary) result.error = summary.error;
+  return result;
+}
+
+export async function test(rules, cases, options = {}) {
+  const args = testArgs(options);
+  const files = { rules: toBytes(rules), cases: toBytes(cases) };
+  return testResultOf(await runProgram(TEST_PROGRAM, args, { files }));
+}
+
+export function startTest(rules, cases, options = {}) {
+  testArgs(options); // refused here, not in the worker
+  const request = {
+    test: true,
+    rules: toBytes(rules),
+    cases: toBytes(cases),
+    options: { limit: options.limit, maxLength: options.maxLength, sort: options.sort, check: options.check },
+    urls: programUrls(TEST_PROGRAM),
+  };
+  return startWorker(request, TEST_PROGRAM, null);
 }
 
 // The Stepper: the state after any step of a run of tavri-trace, forward

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFileSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { Harness, shareHash, close, text, run, waitStep } from './harness.mjs';
+import { Harness, b64, shareHash, close, text, run, waitStep } from './harness.mjs';
 
 const harness = new Harness();
 before(() => harness.start());
@@ -24,11 +24,23 @@ const SCREENS = [
   { name: 'full-hd', width: 1920, height: 1080 },
 ];
 
-// Binary increment on 1011+: three steps, a plot and a trace.
-const INCREMENT = shareHash('("1+" => "+0")\n($ "0+" => "1")\n($ "+" => "1")\n', '1011+');
+// Binary increment on 1011+: three steps, a plot and a trace; as an
+// exercise, with a title, a statement and cases that pass, fail and stop
+// at their step limit.
+const INCREMENT_CASES =
+  '(name "eleven" "1011+" => "1100")\n(name "one, wrongly" "1+" => "11")\n(steps 1 "111+" => "1000")\n' +
+  '(name "a long word" "1111111111111111111111111111111111111111111111111111111111+" => "1")\n';
+const INCREMENT =
+  shareHash('("1+" => "+0")\n($ "0+" => "1")\n($ "+" => "1")\n', '1011+') +
+  `&c=${b64(Buffer.from(INCREMENT_CASES))}&t=${b64(Buffer.from('Binary increment\nAdd one to a binary number before its +.'))}`;
+
+// The cases checked: their summary is the totals.
+const casesChecked = (page) =>
+  page.waitForFunction(() => document.querySelector('[data-testid="cases-summary"]').textContent === '1 passed, 3 failed');
 
 async function ranPage(hash, options) {
   const page = await harness.open(hash, options);
+  if (hash === INCREMENT) await casesChecked(page);
   await run(page);
   await page.waitForSelector('[data-testid="plot"] canvas');
   await page.waitForSelector('[data-testid="trace-rows"] tr.trace-row:not(.loading)');
@@ -117,6 +129,7 @@ test('axe-core finds no serious or critical violation, in light and dark mode', 
       location.hash = h;
     }, INCREMENT);
     await page.waitForFunction(() => document.getElementById('word').value === '1011+');
+    await casesChecked(page);
     await run(page);
     await page.waitForSelector('[data-testid="plot"] canvas');
     await page.click('[data-testid="step"]');

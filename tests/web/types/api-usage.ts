@@ -14,6 +14,14 @@ import {
   type StepInfo,
   type StepperEnd,
   type StepperError,
+  test,
+  startTest,
+  type StartedTest,
+  type TestCase,
+  type TestEnd,
+  type TestError,
+  type TestOptions,
+  type TestResult,
 } from 'tavri';
 
 export async function use(): Promise<void> {
@@ -91,4 +99,33 @@ export async function use(): Promise<void> {
   }
   // @ts-expect-error the state changes only by the moves
   stepper.step = 3;
+
+  // test(): rules and cases as strings or bytes, the options of tavri-test.
+  const options: TestOptions = { limit: 1000, maxLength: '100000', sort: false, check: true };
+  const checked: TestResult = await test('("1" => "0|")', new Uint8Array([40, 41]), options);
+  await test('', '', { limit: 10n });
+  // @ts-expect-error a limit is a count, not a flag
+  await test('', '', { limit: true });
+  // @ts-expect-error the options are named as test() has them
+  await test('', '', { steplimit: 10 });
+  const totals: [number, number, number] = [checked.status, checked.passed, checked.failed];
+  const why: string | undefined = checked.error;
+  for (const c of checked.cases) {
+    const one: TestCase = c;
+    const place: [string, number, string] = [one.file, one.line, one.name];
+    const words: [Uint8Array, Uint8Array | undefined, Uint8Array | undefined] = [one.word, one.expected, one.got];
+    const verdict: [boolean, 'word' | 'limit' | 'never', TestEnd, number] = [one.passed, one.expect, one.end, one.steps];
+    const own: number | undefined = one.stepLimit;
+    const report: string | undefined = one.message;
+    // @ts-expect-error a case ends in one of the ways tavri-test names
+    const bad: TestEnd = 'stopped';
+  }
+  const inworker: StartedTest = startTest('', '');
+  inworker.stop();
+  try {
+    await inworker.result;
+  } catch (e) {
+    const err = e as TestError;
+    const refused: ['TestError', number, Uint8Array] = [err.name, err.status, err.stderr];
+  }
 }

@@ -1,11 +1,12 @@
 // The page's start: the panels mounted, the keys that work anywhere on the
-// page, the larger text remembered, the examples loaded and the share link
-// (or the first example) opened.
+// page, the larger text remembered, the cases checked as they change, the
+// examples loaded and the share link (or the first example) opened.
 import { render } from 'preact';
 import { effect } from '@preact/signals';
 import { App } from './components/App.jsx';
 import { loadExamples, openExample, readHash } from './links.js';
 import { runRules, stop } from './run.js';
+import { checkCases, watchCases } from './cases.js';
 import { stepForward, stepBack } from './stepping.js';
 import { worker } from './workers.js';
 import * as store from './store.js';
@@ -41,6 +42,7 @@ document.addEventListener(
     if (e.key === 'Enter' && (e.ctrlKey || e.metaKey)) {
       e.preventDefault();
       runRules();
+      if (store.caseRows.value.length > 0) checkCases();
     } else if (e.altKey && (e.key === 'ArrowRight' || e.key === 'ArrowLeft')) {
       e.preventDefault();
       e.stopPropagation();
@@ -56,6 +58,7 @@ document.addEventListener(
 
 worker('run');
 worker('step');
+watchCases();
 render(<App />, document.getElementById('app'));
 await loadExamples();
 window.addEventListener('hashchange', readHash);

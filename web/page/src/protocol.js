@@ -13,6 +13,9 @@
 //   step.until   { rule, maxSteps }                -> { state, hit }
 //                                                     progress: [{ steps, length }]
 //   trace.rows   { from, count, width }            -> { rows, end }
+//   test         { rules, cases, limit, sort, check } -> the API's test()
+//                                                     result, or an error
+//                                                     named TestError
 // A state is { step, word, last, end } as the API's Stepper has them.
 
 export const REQUEST_KINDS = Object.freeze([
@@ -23,6 +26,7 @@ export const REQUEST_KINDS = Object.freeze([
   'step.goto',
   'step.until',
   'trace.rows',
+  'test',
 ]);
 
 // The page's end: a module worker running the script at url (worker.js),

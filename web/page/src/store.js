@@ -8,7 +8,7 @@ import { signal, computed } from '@preact/signals';
 export const DEFAULT_LIMIT = '10000000';
 
 // ---- the inputs
-export const examples = signal([]); // [{ name, rules, input, expected }], base64url
+export const examples = signal([]); // [{ name, rules, input, expected, cases? }], base64url
 export const exampleName = signal(''); // the example the editor holds unchanged, or ''
 export const rulesText = signal(''); // the editor's text
 export const wordInput = signal(''); // the word as typed
@@ -47,6 +47,15 @@ export const curve = signal({ samples: [], limit: 0, peak: null, running: false 
 export const stepState = signal(null); // { step, word, last, end } of the Stepper
 export const stepMessage = signal(null); // { text, kind }
 export const trace = signal({ total: 0, end: null, version: 0 }); // rows in stepping.js's cache
+
+// ---- the cases: the table the student edits, and the exercise it came
+// with (a title and a statement, plain text); cases.js owns both
+export const caseRows = signal([]); // [{ id, name, word, expect, expected, steps }], see casefile.js
+export const exercise = signal(null); // { title, statement } or null
+// The last check of the table: { state: 'idle' | 'waiting' | 'running' |
+// 'done' | 'error', result, rows, text }; result is the API's test()
+// result for the rows it was made on.
+export const caseCheck = signal({ state: 'idle', result: null, rows: null, text: '' });
 
 // ---- what screen readers are told: the latest result in a sentence
 export const announcement = signal('');

@@ -1,4 +1,4 @@
-// The page's worker: runs tavri-lint, tavri-trace and the API's Stepper off
+// The page's worker: runs tavri-lint, tavri-trace, the API's test() and its Stepper off
 // the page's thread, so that the page never waits on the core. It serves
 // the requests of protocol.js. The API module is loaded from the folder
 // next to this script at run time, not bundled, so that it finds its wasm
@@ -48,9 +48,16 @@ function batcher(progress) {
 }
 
 async function warm(m) {
-  const { run } = await api;
-  await run(m.program, ['-a']);
+  const { run, test } = await api;
+  if (m.program === 'tavri-test') await test('', '');
+  else await run(m.program, ['-a']);
   return true;
+}
+
+// The cases file against the rules, as tavri-test --json checks them.
+async function testCases(m) {
+  const { test } = await api;
+  return test(m.rules, m.cases, { limit: m.limit, sort: m.sort, check: m.check });
 }
 
 // The rules in the order they are tried, as tavri-trace's statistics list
@@ -247,4 +254,5 @@ serveRequests({
   'step.goto': stepGoto,
   'step.until': stepUntil,
   'trace.rows': traceRows,
+  test: testCases,
 });

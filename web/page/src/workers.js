@@ -1,10 +1,10 @@
-// The page's three workers: one for runs, one for the checks as you type,
-// one for stepping and the trace. A run or a long step is stopped by ending
-// its worker; a new one takes its place, so that checks and steps never
-// wait on a run, nor a run on them.
+// The page's four workers: one for runs, one for the checks as you type,
+// one for stepping and the trace, one for the cases. A run, a long step or
+// a check of the cases is stopped by ending its worker; a new one takes its
+// place, so that checks and steps never wait on a run, nor a run on them.
 import { WorkerClient } from './protocol.js';
 
-const clients = { run: null, lint: null, step: null };
+const clients = { run: null, lint: null, step: null, cases: null };
 // worker.js beside the page's script (this module is bundled into it)
 const SCRIPT = new URL('./worker.js', import.meta.url);
 
@@ -12,7 +12,8 @@ function fresh(name) {
   const c = new WorkerClient(SCRIPT);
   clients[name] = c;
   // the program's code compiled ahead of the first real call
-  c.call('warm', { program: name === 'lint' ? 'tavri-lint' : 'tavri-trace' }).catch(() => {});
+  const program = { lint: 'tavri-lint', cases: 'tavri-test' }[name] ?? 'tavri-trace';
+  c.call('warm', { program }).catch(() => {});
   return c;
 }
 

@@ -1,13 +1,14 @@
 // The page: the header, a note on a broken share link, and the panels in
 // three columns that fold to two and one on smaller screens (the layout is
-// page.css's): rules (and, later, the cases under them), run and result,
-// steps. The help panel opens above them.
+// page.css's): rules and the cases under them, run and result, steps. The
+// help panel opens above them.
 import { Header } from './Header.jsx';
 import { EditorPanel } from './EditorPanel.jsx';
 import { RunPanel } from './RunPanel.jsx';
 import { ResultPanel } from './ResultPanel.jsx';
 import { StepsPanel } from './StepsPanel.jsx';
 import { HelpPanel } from './HelpPanel.jsx';
+import { CasesPanel } from './CasesPanel.jsx';
 import * as store from '../store.js';
 
 function Notice() {
@@ -32,6 +33,7 @@ export function App() {
       <main class="layout">
         <div class="column column-rules">
           <EditorPanel />
+          <CasesPanel />
         </div>
         <div class="column column-run">
           <RunPanel />

@@ -39,12 +39,19 @@ export function HelpPanel() {
             <code>-- comment</code> runs to the end of the line, <code>-/ … /-</code> spans lines, and{' '}
             <code>[ … )</code> disables a rule.
           </p>
+          <p>
+            <em>Cases</em> are words with what the rules should give them: a word, the step limit, or no end.
+            The table under the rules is checked as you type; a cases file is written as the rules are, a case
+            in parentheses: <code>(name "five" "101" =&gt; "|||||")</code>. A link made by <em>Share link</em>{' '}
+            carries the cases, as an exercise.
+          </p>
         </div>
         <div>
           <h3>Keys</h3>
           <ul>
             <li>
-              <kbd>Ctrl</kbd>+<kbd>Enter</kbd>, or <kbd>Enter</kbd> in the word or the step limit: run
+              <kbd>Ctrl</kbd>+<kbd>Enter</kbd>, or <kbd>Enter</kbd> in the word or the step limit: run;{' '}
+              <kbd>Ctrl</kbd>+<kbd>Enter</kbd> checks the cases as well
             </li>
             <li>
               <kbd>Escape</kbd>: stop a run
