@@ -1,17 +1,19 @@
 #include "cases/childrun.h"
 
+#include <sys/time.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "cases/caserun.h"
+#include "cases/inputfile.h"
 #include "cases/testsettings.h"
-#include "cases/wordwindow.h"
 #include "driver/diagnostics.h"
-#include "driver/growarray.h"
 #include "driver/settings.h"
 #include "files/rawwrite.h"
 #include "lint/diaglist.h"
@@ -24,127 +26,220 @@ namespace cases {
 
 namespace {
 
-int Outfd = 2;
+int Outfd = -1;
 
-void Writeline(const std::string& s) {
-  struct iovec iov[1] = {{const_cast<char*>(s.data()), s.size()}};
-  files::Writeallbytes(Outfd, iov, 1, {"StdErr", 6, false});
-  if (driver::InOutRes != 0) ::_exit(3);  // the parent has gone
+// ---- Records ----
+
+void Putnumber(std::string& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-// The rule file loaded and checked as tavri-lint checks it; false with the
-// first error's line when it cannot be used.
-bool Loadrules(const char* name, std::string& why) {
-  driver::Settings.Rulefilename = {name, std::strlen(name)};
-  rules::Loadruletext(true);     // a file that cannot be read ends the process
+void Putbytes(std::string& out, const std::string& s) {
+  Putnumber(out, s.size());
+  out += s;
+}
+
+// Sends a record of kind with body; a parent that has gone ends the child.
+void Sendrecord(char kind, const std::string& body) {
+  std::string head(1, kind);
+  for (int i = 0; i < 4; ++i) head += static_cast<char>((body.size() >> (8 * i)) & 0xff);
+  struct iovec iov[2] = {{head.data(), head.size()}, {const_cast<char*>(body.data()), body.size()}};
+  files::Writeallbytes(Outfd, iov, 2, {"Parent", 6, false});
+  if (driver::InOutRes != 0) ::_exit(Childorphanstatus);
+}
+
+uint64_t Cpunow() {
+  struct timespec t;
+  if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
+std::string Resultbody(size_t index, const Caseresult& r) {
+  std::string b;
+  for (uint64_t v : {uint64_t{index}, Cpunow(), uint64_t(r.Kind), uint64_t{r.Ispass}, r.Steps,
+                     r.Loopfrom, r.Limit, r.Length, uint64_t{r.Isdiffed}, r.Diffpos, r.Partfrom}) {
+    Putnumber(b, v);
+  }
+  Putbytes(b, r.Wordpart);
+  Putnumber(b, r.Cyclerulecnt);
+  Putnumber(b, r.Cycleplaces.size());
+  for (const rules::Textplace& p : r.Cycleplaces) {
+    Putnumber(b, p.Line);
+    Putnumber(b, p.Column);
+  }
+  return b;
+}
+
+// Reads a record's body; a read past its end sets Isbad.
+struct Bodyreader {
+  const char* P;
+  size_t N;
+  bool Isbad;
+};
+
+uint64_t Getnumber(Bodyreader& r) {
+  if (r.N < 8) {
+    r.Isbad = true;
+    return 0;
+  }
+  uint64_t v = 0;
+  for (int i = 0; i < 8; ++i) v |= uint64_t{static_cast<unsigned char>(r.P[i])} << (8 * i);
+  r.P += 8;
+  r.N -= 8;
+  return v;
+}
+
+std::string Getbytes(Bodyreader& r) {
+  const uint64_t n = Getnumber(r);
+  if (n > r.N) {
+    r.Isbad = true;
+    return std::string();
+  }
+  std::string s(r.P, static_cast<size_t>(n));
+  r.P += n;
+  r.N -= n;
+  return s;
+}
+
+// The body of the largest record a child sends: a word part, a few places.
+constexpr uint64_t Mostbody = 1 << 16;
+
+// ---- The child ----
+
+// The rule file loaded and checked as tavri-lint checks it; false with
+// the line that says why when it cannot be used.
+bool Loadrules(const std::string& name, std::string& why) {
+  static std::string text;  // lent to the rule phase for the child's life
+  if (!Readinputfile(name, false, text, why)) return false;
+  rules::Ruletext = reinterpret_cast<uint8_t*>(text.data());
+  rules::Ruletextsize = text.size();
   lint::Checkloadedtext(false);  // the errors alone: whether tavri takes the rules
   for (const lint::Diagnostic& d : lint::Diaglist) {
     if (d.Level != lint::Severity::Error) continue;
-    why = lint::Diagnosticline(name, lint::Placeof(d.Ofs), d.Level, lint::Diagnostictext(d));
-    for (char& c : why) {
-      if (c == '\n' || c == '\t' || c == '\2') c = ' ';
-    }
+    why = lint::Diagnosticline(name.c_str(), lint::Placeof(d.Ofs), d.Level,
+                               lint::Diagnostictext(d));
     return false;
   }
   rules::Makerulelist();
   return true;
 }
 
-}  // namespace
-
-void Runchild(const Job& job, size_t first, int fd) {
-  Outfd = fd;
-  driver::Runerrorhook = nullptr;  // a failure ends the child as it ends tavri
-  std::string why;
-  if (!Loadrules(job.Rulefile.c_str(), why)) {
-    Writeline("\2E" + why + "\n");
-    std::_Exit(0);
-  }
-  Writeline("\2S\n");
-  driver::Growarray<uint8_t> got;
-  std::string rec;
-  for (size_t i = first; i < job.Cases.size(); ++i) {
-    const rules::Case& c = *job.Cases[i].Item;
-    const uint64_t limit = c.Haslimit ? c.Limit : Testsettings.Steplimit;
-    const Runoutcome o = Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()), c.Word.size(),
-                                 limit, Testsettings.Lengthlimit);
-    Outcomekind kind = Outcomekind::Ended;
-    if (o.End == Runend::Limit) kind = Outcomekind::Limit;
-    if (o.End == Runend::Length) kind = Outcomekind::Length;
-    if (o.End == Runend::Loop) kind = Outcomekind::Loop;
-    bool ispass = false;
-    uint64_t diff = 0;
-    std::string exptext, gottext;
-    if (c.Kind == rules::Expectkind::Word) {
-      const auto* e = reinterpret_cast<const uint8_t*>(c.Expected.data());
-      const uint64_t elen = c.Expected.size();
-      if (kind == Outcomekind::Ended) {
-        ispass = Isfinalword(e, elen, diff);
-        if (!ispass) {
-          Copyfinalword(got, o.Length);
-          gottext = Windowtext(got.Ptr, got.Cnt, diff, true);
-        }
-      }
-      if (!ispass) exptext = Windowtext(e, elen, diff, kind == Outcomekind::Ended);
-    } else {
-      ispass = c.Kind == rules::Expectkind::Limit ? kind == Outcomekind::Limit
-                                                  : kind != Outcomekind::Ended;
-      if (!ispass && kind == Outcomekind::Ended) {
-        Copyfinalword(got, o.Length);
-        gottext = Windowtext(got.Ptr, got.Cnt, 0, false);
-      }
-    }
-    rec = "\2C";
-    for (uint64_t v : {uint64_t{i}, uint64_t(kind), uint64_t{ispass}, o.Steps, o.Loopfrom,
-                       kind == Outcomekind::Length ? Testsettings.Lengthlimit : limit, diff}) {
-      rec += std::to_string(v);
-      rec += ' ';
-    }
-    rec += '\t';
-    rec += exptext;
-    rec += '\t';
-    rec += gottext;
-    rec += '\n';
-    Writeline(rec);
-  }
-  Writeline("\2D\n");
-  std::_Exit(0);
+// The CPU time limit of a case: SIGPROF ends the child once the case has
+// used it (0: none, which also takes it back).
+void Armtimelimit(uint64_t seconds) {
+  struct itimerval v = {};
+  v.it_value.tv_sec = static_cast<time_t>(seconds);
+  ::setitimer(ITIMER_PROF, &v, nullptr);
 }
 
-bool Takerecord(Job& job, const char* line, size_t len, bool& isstarted, bool& isdone,
-                size_t& lastcase) {
-  if (len < 2 || line[0] != '\2') return false;
-  const std::string body(line + 2, len - 2);
-  switch (line[1]) {
-    case 'S': isstarted = true; return true;
-    case 'D': isdone = true; return true;
-    case 'E':
-      job.Isunusable = true;
-      job.Ruleerror = body;
-      return true;
-    case 'C': {
-      uint64_t v[7] = {};
-      const char* p = body.c_str();
-      for (uint64_t& x : v) x = std::strtoull(p, const_cast<char**>(&p), 10);
-      const size_t tab1 = body.find('\t');
-      const size_t tab2 = body.find('\t', tab1 + 1);
-      if (tab1 == std::string::npos || tab2 == std::string::npos || v[0] >= job.Results.size()) {
-        return false;
-      }
-      Caseresult& r = job.Results[v[0]];
-      r.Kind = static_cast<Outcomekind>(v[1]);
-      r.Ispass = v[2] != 0;
-      r.Steps = v[3];
-      r.Loopfrom = v[4];
-      r.Limit = v[5];
-      r.Diffpos = v[6];
-      r.Expectedtext = body.substr(tab1 + 1, tab2 - tab1 - 1);
-      r.Gottext = body.substr(tab2 + 1);
-      lastcase = v[0];
-      return true;
+// Memory that runs out outside the core's heap ends the child as the
+// core's out-of-heap report does, with a word on standard error.
+void Endoutofmemory() {
+  static const char line[] = "tavri-test: out of memory\n";
+  struct iovec iov[1] = {{const_cast<char*>(line), sizeof line - 1}};
+  files::Writeallbytes(2, iov, 1, {nullptr, 0, false});
+  ::_exit(Childoutofheapstatus);
+}
+
+}  // namespace
+
+void Runchild(const Job& job, size_t first, int fd, trace::Forwardsteps forward) {
+  Outfd = fd;
+  driver::Runerrorhook = nullptr;  // a failure ends the child as it ends tavri
+  driver::Outofheapstatus = Childoutofheapstatus;
+  std::set_new_handler(Endoutofmemory);
+  std::string why;
+  if (!Loadrules(job.Rulefile, why)) {
+    for (char& c : why) {
+      if (c == '\n' || c == '\r') c = ' ';  // one line, whatever the name holds
     }
-    default: return false;
+    std::string body;
+    Putbytes(body, why);
+    Sendrecord('E', body);
+    ::_exit(0);
   }
+  std::string body;
+  Putnumber(body, Cpunow());
+  Sendrecord('S', body);
+  const Testsettingsrecord& t = Testsettings;
+  for (size_t i = first; i < job.Cases.size(); ++i) {
+    if (t.Timelimit != 0) Armtimelimit(t.Timelimit);
+    const Caseresult r = Checkcase(*job.Cases[i].Item, t.Steplimit, t.Lengthlimit, forward);
+    if (t.Timelimit != 0) Armtimelimit(0);
+    Sendrecord('C', Resultbody(i, r));
+  }
+  Sendrecord('D', std::string());
+  ::_exit(0);
+}
+
+bool Takerecords(Job& job, size_t first, Channelstate& st) {
+  size_t at = 0;
+  while (!st.Isbad && st.Pending.size() - at >= 5) {
+    const char* head = st.Pending.data() + at;
+    uint64_t len = 0;
+    for (int i = 0; i < 4; ++i) len |= uint64_t{static_cast<unsigned char>(head[1 + i])} << (8 * i);
+    if (len > Mostbody) {
+      st.Isbad = true;
+      break;
+    }
+    if (st.Pending.size() - at - 5 < len) break;
+    Bodyreader r = {head + 5, static_cast<size_t>(len), false};
+    at += 5 + static_cast<size_t>(len);
+    const bool isopen = st.Isstarted && !st.Isdone;
+    switch (head[0]) {
+      case 'S':
+        st.Cpunanos = Getnumber(r);
+        r.Isbad = r.Isbad || st.Isstarted;
+        st.Isstarted = true;
+        break;
+      case 'E':
+        job.Isunusable = true;
+        job.Ruleerror = Getbytes(r);
+        r.Isbad = r.Isbad || st.Isstarted;
+        break;
+      case 'D':
+        r.Isbad = !isopen;
+        st.Isdone = true;
+        break;
+      case 'C': {
+        const uint64_t index = Getnumber(r);
+        const uint64_t expected = st.Isanycase ? st.Lastcase + 1 : first;
+        if (!isopen || index != expected || index >= job.Results.size()) {
+          r.Isbad = true;
+          break;
+        }
+        Caseresult& c = job.Results[index];
+        const uint64_t cpu = Getnumber(r);
+        const uint64_t kind = Getnumber(r);
+        c.Kind = static_cast<Outcomekind>(kind);
+        c.Ispass = Getnumber(r) != 0;
+        c.Steps = Getnumber(r);
+        c.Loopfrom = Getnumber(r);
+        c.Limit = Getnumber(r);
+        c.Length = Getnumber(r);
+        c.Isdiffed = Getnumber(r) != 0;
+        c.Diffpos = Getnumber(r);
+        c.Partfrom = Getnumber(r);
+        c.Wordpart = Getbytes(r);
+        c.Cyclerulecnt = Getnumber(r);
+        const uint64_t placecnt = Getnumber(r);
+        if (placecnt > Mostcycleplaces || kind > uint64_t(Outcomekind::Loop)) r.Isbad = true;
+        for (uint64_t k = 0; k < placecnt && !r.Isbad; ++k) {
+          const uint64_t line = Getnumber(r);
+          c.Cycleplaces.push_back({line, Getnumber(r)});
+        }
+        c.Cpunanos = cpu > st.Cpunanos ? cpu - st.Cpunanos : 0;
+        st.Cpunanos = cpu;
+        st.Lastcase = index;
+        st.Isanycase = true;
+        break;
+      }
+      default: r.Isbad = true;
+    }
+    if (r.Isbad || r.N != 0) st.Isbad = true;
+  }
+  st.Pending.erase(0, at);
+  return !st.Isbad;
 }
 
 }  // namespace cases
