@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testrunfixture.h"
 #include "testutil.h"
 
 namespace {
@@ -19,27 +20,7 @@ using testutil::Writefile;
 
 const std::string Binarytounary = "(\"|0\" => \"0||\")\n(\"1\" => \"0|\")\n(\"0\" => \"\")\n";
 
-class Testrun : public ::testing::Test {
- protected:
-  testutil::Tempdir dir_;
-  Runoptions Opt() const {
-    Runoptions o = testutil::Runin(dir_.Path());
-    o.Argv0 = "tavri-test";
-    return o;
-  }
-  std::string F(const std::string& name) const { return dir_.File(name); }
-  Runresult Run(const std::vector<std::string>& args) {
-    return testutil::Runtavritest(args, Opt());
-  }
-  // Runs python3 on a script with the file as its argument; skips the test
-  // where there is no python3.
-  Runresult Python(const std::string& script, const std::string& file) {
-    Writefile(F("check.py"), script);
-    Runoptions o = Opt();
-    o.Argv0 = "python3";
-    return testutil::Runprogram(PYTHON3_PROGRAM, {F("check.py"), file}, o);
-  }
-};
+using Testrun = testutil::Testrunfixture;
 
 TEST_F(Testrun, PassingTable) {
   Writefile(F("rules"), Binarytounary);
@@ -318,8 +299,9 @@ TEST_F(Testrun, ParallelSameReport) {
   const std::vector<std::string> files = {"good", "loop", "bad", "good", "loop", "good"};
   std::vector<std::string> args = {"-c", "cases"};
   args.insert(args.end(), files.begin(), files.end());
+  args.insert(args.begin(), {"-j", "1"});
   Runresult one = Run(args);
-  args.insert(args.begin(), {"-j", "4"});
+  args[1] = "4";
   Runresult four = Run(args);
   EXPECT_EQ(one.Out, four.Out);
   EXPECT_EQ(four.Status, one.Status);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "cases/caserun.h"
 #include "cases/inputfile.h"
@@ -39,12 +40,10 @@ void Putbytes(std::string& out, const std::string& s) {
   out += s;
 }
 
-// Sends a record of kind with body; a parent that has gone ends the child.
-void Sendrecord(char kind, const std::string& body) {
-  std::string head(1, kind);
-  for (int i = 0; i < 4; ++i) head += static_cast<char>((body.size() >> (8 * i)) & 0xff);
-  struct iovec iov[2] = {{head.data(), head.size()}, {const_cast<char*>(body.data()), body.size()}};
-  files::Writeallbytes(Outfd, iov, 2, {"Parent", 6, false});
+// Sends a record; a parent that has gone ends the child.
+void Sendrecord(const std::string& record) {
+  struct iovec iov[1] = {{const_cast<char*>(record.data()), record.size()}};
+  files::Writeallbytes(Outfd, iov, 1, {"Parent", 6, false});
   if (driver::InOutRes != 0) ::_exit(Childorphanstatus);
 }
 
@@ -52,22 +51,6 @@ uint64_t Cpunow() {
   struct timespec t;
   if (::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
   return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
-}
-
-std::string Resultbody(size_t index, const Caseresult& r) {
-  std::string b;
-  for (uint64_t v : {uint64_t{index}, Cpunow(), uint64_t(r.Kind), uint64_t{r.Ispass}, r.Steps,
-                     r.Loopfrom, r.Limit, r.Length, uint64_t{r.Isdiffed}, r.Diffpos, r.Partfrom}) {
-    Putnumber(b, v);
-  }
-  Putbytes(b, r.Wordpart);
-  Putnumber(b, r.Cyclerulecnt);
-  Putnumber(b, r.Cycleplaces.size());
-  for (const rules::Textplace& p : r.Cycleplaces) {
-    Putnumber(b, p.Line);
-    Putnumber(b, p.Column);
-  }
-  return b;
 }
 
 // Reads a record's body; a read past its end sets Isbad.
@@ -143,6 +126,28 @@ void Endoutofmemory() {
 
 }  // namespace
 
+std::string Makerecord(char kind, const std::string& body) {
+  std::string s(1, kind);
+  for (int i = 0; i < 4; ++i) s += static_cast<char>((body.size() >> (8 * i)) & 0xff);
+  return s + body;
+}
+
+std::string Caserecord(size_t index, uint64_t cpunanos, const Caseresult& r) {
+  std::string b;
+  for (uint64_t v : {uint64_t{index}, cpunanos, uint64_t(r.Kind), uint64_t{r.Ispass}, r.Steps,
+                     r.Loopfrom, r.Limit, r.Length, uint64_t{r.Isdiffed}, r.Diffpos, r.Partfrom}) {
+    Putnumber(b, v);
+  }
+  Putbytes(b, r.Wordpart);
+  Putnumber(b, r.Cyclerulecnt);
+  Putnumber(b, r.Cycleplaces.size());
+  for (const rules::Textplace& p : r.Cycleplaces) {
+    Putnumber(b, p.Line);
+    Putnumber(b, p.Column);
+  }
+  return Makerecord('C', b);
+}
+
 void Runchild(const Job& job, size_t first, int fd, trace::Forwardsteps forward) {
   Outfd = fd;
   driver::Runerrorhook = nullptr;  // a failure ends the child as it ends tavri
@@ -155,20 +160,20 @@ void Runchild(const Job& job, size_t first, int fd, trace::Forwardsteps forward)
     }
     std::string body;
     Putbytes(body, why);
-    Sendrecord('E', body);
+    Sendrecord(Makerecord('E', body));
     ::_exit(0);
   }
   std::string body;
   Putnumber(body, Cpunow());
-  Sendrecord('S', body);
+  Sendrecord(Makerecord('S', body));
   const Testsettingsrecord& t = Testsettings;
   for (size_t i = first; i < job.Cases.size(); ++i) {
     if (t.Timelimit != 0) Armtimelimit(t.Timelimit);
     const Caseresult r = Checkcase(*job.Cases[i].Item, t.Steplimit, t.Lengthlimit, forward);
     if (t.Timelimit != 0) Armtimelimit(0);
-    Sendrecord('C', Resultbody(i, r));
+    Sendrecord(Caserecord(i, Cpunow(), r));
   }
-  Sendrecord('D', std::string());
+  Sendrecord(Makerecord('D', std::string()));
   ::_exit(0);
 }
 
@@ -192,11 +197,14 @@ bool Takerecords(Job& job, size_t first, Channelstate& st) {
         r.Isbad = r.Isbad || st.Isstarted;
         st.Isstarted = true;
         break;
-      case 'E':
+      case 'E': {
+        std::string why = Getbytes(r);
+        r.Isbad = r.Isbad || r.N != 0 || st.Isstarted || job.Isunusable;
+        if (r.Isbad) break;
         job.Isunusable = true;
-        job.Ruleerror = Getbytes(r);
-        r.Isbad = r.Isbad || st.Isstarted;
+        job.Ruleerror = std::move(why);
         break;
+      }
       case 'D':
         r.Isbad = !isopen;
         st.Isdone = true;
@@ -208,7 +216,8 @@ bool Takerecords(Job& job, size_t first, Channelstate& st) {
           r.Isbad = true;
           break;
         }
-        Caseresult& c = job.Results[index];
+        // Taken only when the whole record reads.
+        Caseresult c = Notrunresult();
         const uint64_t cpu = Getnumber(r);
         const uint64_t kind = Getnumber(r);
         c.Kind = static_cast<Outcomekind>(kind);
@@ -228,7 +237,9 @@ bool Takerecords(Job& job, size_t first, Channelstate& st) {
           const uint64_t line = Getnumber(r);
           c.Cycleplaces.push_back({line, Getnumber(r)});
         }
+        if (r.Isbad || r.N != 0) break;
         c.Cpunanos = cpu > st.Cpunanos ? cpu - st.Cpunanos : 0;
+        job.Results[index] = std::move(c);
         st.Cpunanos = cpu;
         st.Lastcase = index;
         st.Isanycase = true;

@@ -36,6 +36,11 @@ constexpr int Childoutofheapstatus = 4;
 // (trace::Runguarded), null for a plain run's.
 [[noreturn]] void Runchild(const Job& job, size_t first, int fd, trace::Forwardsteps forward);
 
+// A record of kind with body, and the record of case index, done with the
+// child's CPU time so far at cpunanos.
+std::string Makerecord(char kind, const std::string& body);
+std::string Caserecord(size_t index, uint64_t cpunanos, const Caseresult& r);
+
 // What the parent has of a child's records so far.
 struct Channelstate {
   std::string Pending;  // bytes not yet a whole record
