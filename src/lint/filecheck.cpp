@@ -32,11 +32,13 @@ void Throwrunfailed() { throw Runfailed{}; }
 void Checkloadedtext(bool iswarnings) {
   Cleardiagnostics();
   Forgetlines();
+  bool isnorule = false;
   {
     Listscope scope;
     if (Parsewatched()) {
       if (driver::Settings.Issort) rules::Sortrules();
       rules::Releasesentinels();
+      isnorule = rules::Fstruleptr == nullptr;
       Checkfinallist(iswarnings);
     } else {
       const rules::Parsestop& stop = Parsed.Stop;
@@ -44,6 +46,12 @@ void Checkloadedtext(bool iswarnings) {
     }
   }
   if (iswarnings) Checktextwarnings();
+  // A text without a rule that nothing else explains (a rule lost to a
+  // comment, a disabled rule) is most likely a file left empty.
+  if (iswarnings && isnorule && Diaglist.empty()) {
+    Adddiagnostic(0, Severity::Warning,
+                  "the file holds no rule: tavri applies none, and every word is its own result");
+  }
   Sortdiagnostics();
 }
 
