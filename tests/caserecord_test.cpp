@@ -24,7 +24,7 @@ std::string Number(uint64_t v) {
 }
 
 struct Threecases {
-  rules::Case Item{1, 1, false, "1", "a", rules::Expectkind::Word, "b", false, 0};
+  rules::Case Item{1, 1, false, "1", "a", rules::Expectkind::Word, "b", false, 0, 0};
   std::string File = "cases";
   Job Made;
   Threecases() {

@@ -10,6 +10,7 @@
 #include "driver/diagnostics.h"
 #include "driver/requires.h"
 #include "driver/settings.h"
+#include "lint/errortext.h"
 #include "lint/report.h"
 #include "rules/ruleparser.h"
 #include "rules/textplace.h"
@@ -32,7 +33,7 @@ std::string Parsetable(const std::string& name, const std::string& text) {
   const auto* t = reinterpret_cast<const uint8_t*>(text.data());
   if (!rules::Parsecases(t, text.size(), Casetables.back(), err)) {
     return lint::Diagnosticline(name, rules::Placeat(t, text.size(), err.Ofs),
-                                lint::Severity::Error, err.Text);
+                                lint::Severity::Error, lint::Caseserrortext(t, text.size(), err));
   }
   if (Casetables.back().empty()) {
     return std::string(driver::Invocationname) + ": cases file `" + name + "' holds no case";
@@ -93,6 +94,7 @@ Job Folderjob(const char* dir) {
   c.Expected = expected;
   c.Haslimit = false;
   c.Limit = 0;
+  c.Textofs = 0;
   Casetables.back().push_back(c);
   job.Cases.push_back({&Casetables.back().back(), file});
   Filenames.push_back(Infolder(dir, "cases"));
