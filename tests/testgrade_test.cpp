@@ -568,7 +568,11 @@ TEST_F(Grading, LimitArguments) {
     EXPECT_EQ(r.Err, c.Err);
     EXPECT_EQ(r.Status, 2) << c.Args[1];
   }
-  Runresult r = Run({"--time-limit", "5", "--max-memory", "1G", "-c", "cases", "rules"});
+  std::vector<std::string> args = {"--time-limit", "5", "-c", "cases", "rules"};
+#ifndef TAVRI_SANITIZE  // the sanitizers need more address space than that
+  args.insert(args.begin(), {"--max-memory", "1G"});
+#endif
+  Runresult r = Run(args);
   EXPECT_EQ(r.Out, "rules: 1 passed, 0 failed\n1 passed, 0 failed\n");
   EXPECT_EQ(r.Status, 0);
 }

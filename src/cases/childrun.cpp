@@ -118,9 +118,10 @@ void Armtimelimit(uint64_t seconds) {
 // Memory that runs out outside the core's heap ends the child as the
 // core's out-of-heap report does, with a word on standard error.
 void Endoutofmemory() {
-  static const char line[] = "tavri-test: out of memory\n";
-  struct iovec iov[1] = {{const_cast<char*>(line), sizeof line - 1}};
-  files::Writeallbytes(2, iov, 1, {nullptr, 0, false});
+  const char* name = driver::Invocationname;
+  struct iovec iov[2] = {{const_cast<char*>(name), std::strlen(name)},
+                         {const_cast<char*>(": out of memory\n"), 16}};
+  files::Writeallbytes(2, iov, 2, {nullptr, 0, false});
   ::_exit(Childoutofheapstatus);
 }
 
