@@ -66,6 +66,7 @@ void Expectsame(const Caseresult& got, const Caseresult& want) {
   EXPECT_EQ(got.Isdiffed, want.Isdiffed);
   EXPECT_EQ(got.Diffpos, want.Diffpos);
   EXPECT_EQ(got.Partfrom, want.Partfrom);
+  EXPECT_EQ(got.Isexpected, want.Isexpected);
   EXPECT_EQ(got.Wordpart, want.Wordpart);
   EXPECT_EQ(got.Cyclerulecnt, want.Cyclerulecnt);
   ASSERT_EQ(got.Cycleplaces.size(), want.Cycleplaces.size());
@@ -77,8 +78,12 @@ void Expectsame(const Caseresult& got, const Caseresult& want) {
 
 TEST(Caserecord, ResultComesThroughWhole) {
   const Caseresult want = Loopresult();
+  Caseresult same = cases::Notrunresult();  // a pass: the word is the expected one
+  same.Kind = cases::Outcomekind::Ended;
+  same.Ispass = same.Isdiffed = same.Isexpected = true;
+  same.Steps = same.Length = same.Diffpos = 1;
   const std::string stream = cases::Makerecord('S', Number(500)) + cases::Caserecord(1, 800, want) +
-                             cases::Makerecord('D', "");
+                             cases::Caserecord(2, 900, same) + cases::Makerecord('D', "");
   for (bool isbytewise : {false, true}) {
     Threecases t;
     Channelstate st = Freshchannel();
@@ -94,9 +99,12 @@ TEST(Caserecord, ResultComesThroughWhole) {
     EXPECT_TRUE(st.Pending.empty());
     EXPECT_TRUE(st.Isstarted);
     EXPECT_TRUE(st.Isdone);
-    EXPECT_EQ(st.Lastcase, 1u);
+    EXPECT_EQ(st.Lastcase, 2u);
     Expectsame(t.Made.Results[1], want);
     EXPECT_EQ(t.Made.Results[1].Cpunanos, 300u);  // since the start
+    Expectsame(t.Made.Results[2], same);
+    EXPECT_EQ(t.Made.Results[2].Cpunanos, 100u);
+    EXPECT_EQ(cases::Wordpartof(t.Item, t.Made.Results[2]), "b");
     EXPECT_EQ(t.Made.Results[0].Kind, cases::Outcomekind::Notrun);
   }
 }

@@ -1,5 +1,6 @@
 #include "cases/casereport.h"
 
+#include "cases/caserun.h"
 #include "cases/wordwindow.h"
 #include "rules/textplace.h"
 #include "text/jsontext.h"
@@ -24,7 +25,7 @@ std::string Shown(const std::string& bytes) {
   return Taken(b);
 }
 
-std::string Json(const std::string& bytes) {
+std::string Json(std::string_view bytes) {
   text::Textbuf b;
   text::Appendjsonstring(b, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   return Taken(b);
@@ -39,8 +40,8 @@ std::string Wordshown(const std::string& window) {
 }
 
 // The window of the word the run left.
-std::string Gotwindow(const Caseresult& r, bool ismarked) {
-  const auto* p = reinterpret_cast<const uint8_t*>(r.Wordpart.data());
+std::string Gotwindow(const rules::Case& c, const Caseresult& r, bool ismarked) {
+  const auto* p = reinterpret_cast<const uint8_t*>(Wordpartof(c, r).data());
   return Wordshown(Windowtext(p, r.Partfrom, r.Length, ismarked ? r.Diffpos : 0, ismarked));
 }
 
@@ -63,15 +64,15 @@ std::string Expectedpart(const rules::Case& c, const Caseresult& r) {
 // The word the run stopped with, for a line that goes on to say more.
 std::string Stoppedword(const rules::Case& c, const Caseresult& r) {
   std::string s = ", the word has " + Counted(r.Length, "character", "characters") + ": ";
-  if (c.Kind != rules::Expectkind::Word) return s + Gotwindow(r, false);
-  if (Issameword(c, r)) return s + Gotwindow(r, false) + " (the word expected)";
-  return s + Gotwindow(r, true) + " (first difference at position " + std::to_string(r.Diffpos) +
+  if (c.Kind != rules::Expectkind::Word) return s + Gotwindow(c, r, false);
+  if (Issameword(c, r)) return s + Gotwindow(c, r, false) + " (the word expected)";
+  return s + Gotwindow(c, r, true) + " (first difference at position " + std::to_string(r.Diffpos) +
          ")";
 }
 
 // The rules that make up a loop: "the rule at L:C turns W", "the rules at
 // L:C, L:C and L:C turn W", cut after Mostcycleplaces.
-std::string Cyclepart(const Caseresult& r) {
+std::string Cyclepart(const rules::Case& c, const Caseresult& r) {
   const uint64_t n = r.Cyclerulecnt;
   std::string s = n == 1 ? "the rule" : "the rules";
   if (!r.Cycleplaces.empty()) {
@@ -82,7 +83,7 @@ std::string Cyclepart(const Caseresult& r) {
     }
     if (n > r.Cycleplaces.size()) s += " and " + std::to_string(n - r.Cycleplaces.size()) + " more";
   }
-  return s + (n == 1 ? " turns " : " turn ") + Gotwindow(r, false) + " into itself";
+  return s + (n == 1 ? " turns " : " turn ") + Gotwindow(c, r, false) + " into itself";
 }
 
 // How the run stopped, without the word: the line of a case that passed
@@ -109,14 +110,14 @@ std::string Stoppart(const Caseresult& r) {
 std::string Gotpart(const rules::Case& c, const Caseresult& r) {
   switch (r.Kind) {
     case Outcomekind::Ended: {
-      std::string s = "got " + Gotwindow(r, r.Isdiffed) + " after " +
+      std::string s = "got " + Gotwindow(c, r, r.Isdiffed) + " after " +
                       Counted(r.Steps, "step", "steps");
       if (r.Isdiffed) s += " (first difference at position " + std::to_string(r.Diffpos) + ")";
       return s;
     }
     case Outcomekind::Limit:
     case Outcomekind::Length: return Stoppart(r) + Stoppedword(c, r);
-    case Outcomekind::Loop: return Stoppart(r) + ": " + Cyclepart(r);
+    case Outcomekind::Loop: return Stoppart(r) + ": " + Cyclepart(c, r);
     default: return Stoppart(r);
   }
 }
@@ -191,10 +192,11 @@ std::string Casejson(const Job& job, size_t index) {
   if (islimited) s += ",\"limit\":" + std::to_string(r.Limit);
   if (Iswordknown(r.Kind)) {
     s += ",\"length\":" + std::to_string(r.Length);
-    if (r.Partfrom == 0 && r.Wordpart.size() == r.Length) {
-      s += ",\"word\":" + Json(r.Wordpart);
+    const std::string_view part = Wordpartof(c, r);
+    if (r.Partfrom == 0 && part.size() == r.Length) {
+      s += ",\"word\":" + Json(part);
     } else {
-      s += ",\"wordfrom\":" + std::to_string(r.Partfrom) + ",\"wordpart\":" + Json(r.Wordpart);
+      s += ",\"wordfrom\":" + std::to_string(r.Partfrom) + ",\"wordpart\":" + Json(part);
     }
     if (r.Isdiffed && !r.Ispass) s += ",\"difference\":" + std::to_string(r.Diffpos);
   }

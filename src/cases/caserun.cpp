@@ -24,26 +24,28 @@ bool Isbegun = false;     // the steps were begun on the rule list
 // list, which spares a small case the system calls of a fresh store.
 constexpr uint64_t Keptnodes = uint64_t{1} << 20;
 
-// Appends the word's bytes from position from up to to (exclusive).
+// The word's bytes from position from up to to (exclusive), which it has.
 void Copywordpart(std::string& out, uint64_t from, uint64_t to) {
+  out.resize(to - from);
   word::Chlstref p = word::Fstchlstelmptr;
   for (uint64_t i = 0; i < from && p != 0; ++i) p = word::Nodebase[p].Nextptr;
   for (uint64_t i = from; i < to && p != 0; ++i) {
-    out += static_cast<char>(word::Nodebase[p].Ch);
+    out[i - from] = static_cast<char>(word::Nodebase[p].Ch);
     p = word::Nodebase[p].Nextptr;
   }
 }
 
-// The word left by the run, whole or around position mark.
-void Keepword(Caseresult& r, uint64_t mark) {
+// The word left by the run, whole or around position mark; not copied
+// when it is the word expected, which the result then says.
+void Keepword(Caseresult& r, uint64_t mark, bool isexpected) {
   uint64_t from = 0, to = r.Length;
   if (r.Length > Wholewordbytes) {
     from = mark > Partbytes ? mark - Partbytes : 0;
     to = r.Length - mark > Partbytes ? mark + Partbytes : r.Length;
   }
   r.Partfrom = from;
-  r.Wordpart.reserve(to - from);
-  Copywordpart(r.Wordpart, from, to);
+  r.Isexpected = isexpected;
+  if (!isexpected) Copywordpart(r.Wordpart, from, to);
 }
 
 // The word is that after step Steps, and that after step Loopfrom: the
@@ -76,7 +78,12 @@ void Findcyclerules(Caseresult& r) {
 }  // namespace
 
 Caseresult Notrunresult() {
-  return Caseresult{Outcomekind::Notrun, false, 0, 0, 0, 0, false, 0, 0, {}, 0, {}, 0, {}};
+  return Caseresult{Outcomekind::Notrun, false, 0, 0, 0, 0, false, 0, 0, false, {}, 0, {}, 0, {}};
+}
+
+std::string_view Wordpartof(const rules::Case& c, const Caseresult& r) {
+  if (!r.Isexpected) return r.Wordpart;
+  return std::string_view(c.Expected).substr(r.Partfrom);
 }
 
 void Resetcore() {
@@ -148,21 +155,21 @@ Caseresult Checkcase(const rules::Case& c, uint64_t steplimit, uint64_t lengthli
       r.Loopfrom = o.Loopfrom;
       break;
   }
+  bool issame = false;
   switch (c.Kind) {
-    case rules::Expectkind::Word: {
+    case rules::Expectkind::Word:
       r.Isdiffed = true;
-      const bool issame = Isfinalword(reinterpret_cast<const uint8_t*>(c.Expected.data()),
-                                      c.Expected.size(), r.Diffpos);
+      issame = Isfinalword(reinterpret_cast<const uint8_t*>(c.Expected.data()), c.Expected.size(),
+                           r.Diffpos);
       r.Ispass = issame && r.Kind == Outcomekind::Ended;
       break;
-    }
     case rules::Expectkind::Limit: r.Ispass = r.Kind == Outcomekind::Limit; break;
     case rules::Expectkind::Never: r.Ispass = r.Kind != Outcomekind::Ended; break;
   }
   // A loop shows the word that comes again from its start; the others
   // where it differs from the word expected.
   if (r.Kind == Outcomekind::Loop) Findcyclerules(r);
-  Keepword(r, r.Isdiffed && r.Kind != Outcomekind::Loop ? r.Diffpos : 0);
+  Keepword(r, r.Isdiffed && r.Kind != Outcomekind::Loop ? r.Diffpos : 0, issame);
   return r;
 }
 

@@ -10,6 +10,7 @@
 #define TAVRI_CASES_CASERUN_H_
 
 #include <cstdint>
+#include <string_view>
 
 #include "cases/job.h"
 #include "driver/growarray.h"
@@ -52,11 +53,17 @@ bool Isfinalword(const uint8_t* e, uint64_t n, uint64_t& diff);
 
 // Runs case c on the final rule list (its own step limit, or steplimit)
 // and judges it: every field of the result but Cpunanos and Crashtext.
+// The word the run left is copied only when it is not the one expected
+// (Caseresult::Isexpected; Wordpartof gives it either way).
 // For a loop the steps between its two words are made again one at a
 // time, to name the rules that make it up, by their places in the loaded
 // rule text (rules::Ruletext; none when there is no text).
 Caseresult Checkcase(const rules::Case& c, uint64_t steplimit, uint64_t lengthlimit,
                      trace::Forwardsteps forward = nullptr);
+
+// The bytes of the word case c's run left, from r.Partfrom on: r.Wordpart,
+// or the expected word's.
+std::string_view Wordpartof(const rules::Case& c, const Caseresult& r);
 
 }  // namespace cases
 

@@ -135,8 +135,9 @@ std::string Makerecord(char kind, const std::string& body) {
 
 std::string Caserecord(size_t index, uint64_t cpunanos, const Caseresult& r) {
   std::string b;
-  for (uint64_t v : {uint64_t{index}, cpunanos, uint64_t(r.Kind), uint64_t{r.Ispass}, r.Steps,
-                     r.Loopfrom, r.Limit, r.Length, uint64_t{r.Isdiffed}, r.Diffpos, r.Partfrom}) {
+  for (uint64_t v :
+       {uint64_t{index}, cpunanos, uint64_t(r.Kind), uint64_t{r.Ispass}, r.Steps, r.Loopfrom,
+        r.Limit, r.Length, uint64_t{r.Isdiffed}, r.Diffpos, r.Partfrom, uint64_t{r.Isexpected}}) {
     Putnumber(b, v);
   }
   Putbytes(b, r.Wordpart);
@@ -164,15 +165,18 @@ void Runchild(const Job& job, size_t first, int fd, trace::Forwardsteps forward)
     Sendrecord(Makerecord('E', body));
     ::_exit(0);
   }
-  std::string body;
-  Putnumber(body, Cpunow());
-  Sendrecord(Makerecord('S', body));
+  // The times are for the JUnit report alone; without it each case is
+  // spared a system call.
   const Testsettingsrecord& t = Testsettings;
+  const bool istimed = t.Junitfile != nullptr;
+  std::string body;
+  Putnumber(body, istimed ? Cpunow() : 0);
+  Sendrecord(Makerecord('S', body));
   for (size_t i = first; i < job.Cases.size(); ++i) {
     if (t.Timelimit != 0) Armtimelimit(t.Timelimit);
     const Caseresult r = Checkcase(*job.Cases[i].Item, t.Steplimit, t.Lengthlimit, forward);
     if (t.Timelimit != 0) Armtimelimit(0);
-    Sendrecord(Caserecord(i, Cpunow(), r));
+    Sendrecord(Caserecord(i, istimed ? Cpunow() : 0, r));
   }
   Sendrecord(Makerecord('D', std::string()));
   ::_exit(0);
@@ -230,6 +234,7 @@ bool Takerecords(Job& job, size_t first, Channelstate& st) {
         c.Isdiffed = Getnumber(r) != 0;
         c.Diffpos = Getnumber(r);
         c.Partfrom = Getnumber(r);
+        c.Isexpected = Getnumber(r) != 0;
         c.Wordpart = Getbytes(r);
         c.Cyclerulecnt = Getnumber(r);
         const uint64_t placecnt = Getnumber(r);

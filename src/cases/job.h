@@ -62,6 +62,8 @@ struct Caseresult {
                                               // where the shorter ends (the length of both when
                                               // they are the same)
   uint64_t Partfrom;                          // Wordpart is the word's bytes from this position
+  bool Isexpected;                            // the word is the case's expected word, and
+                                              // Wordpart is left empty (caserun.h, Wordpartof)
   std::string Wordpart;                       // the word (Wholewordbytes), or a part of it
   uint64_t Cyclerulecnt;                      // for Loop: the rules applied between the two steps
   std::vector<rules::Textplace> Cycleplaces;  // the first of them by place

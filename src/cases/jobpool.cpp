@@ -179,7 +179,6 @@ bool Readsome(int fd, std::string& into, size_t most) {
 
 void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& job)) {
   for (Job& j : jobs) {
-    j.Results.assign(j.Cases.size(), Notrunresult());
     if (!j.Iscasefault) j.Isunusable = false;
   }
   std::vector<Worker> busy;
@@ -196,6 +195,10 @@ void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& jo
       }
     }
     while (busy.size() < jobcnt && nextjob < jobs.size()) {
+      // The results of a job are made as it starts, so that the children
+      // share as little of the parent as they can: what it writes of a
+      // page it shares with a child it must copy first.
+      jobs[nextjob].Results.assign(jobs[nextjob].Cases.size(), Notrunresult());
       if (jobs[nextjob].Cases.empty() || jobs[nextjob].Isunusable) {
         complete[nextjob++] = true;
         continue;
@@ -203,7 +206,12 @@ void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& jo
       busy.push_back(Start(jobs, nextjob, 0));
       ++nextjob;
     }
-    while (nextreport < jobs.size() && complete[nextreport]) done(jobs[nextreport++]);
+    // A job reported is given back: the children started later are forked
+    // from a smaller process.
+    for (; nextreport < jobs.size() && complete[nextreport]; ++nextreport) {
+      done(jobs[nextreport]);
+      std::vector<Caseresult>().swap(jobs[nextreport].Results);
+    }
     if (busy.empty()) break;
 
     std::vector<pollfd> fds;
