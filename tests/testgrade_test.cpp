@@ -414,13 +414,16 @@ TEST_F(Grading, LoopNamesItsRules) {
 
 // The JSON record of a case carries what the run left: its length and the
 // word, whole up to 1024 bytes and otherwise 256 bytes on each side of the
-// first difference; the limit that stopped it; a loop's rules.
+// first difference (the end of a word that is the one expected); the limit
+// that stopped it; a loop's rules.
 TEST_F(Grading, JsonCarriesTheWord) {
   Writefile(F("rules"),
             "(\"x\" => \"z\")\n(\"q\" => \"qq\")\n(\"b\" => \"c\")\n(\"c\" => \"b\")\n");
   const std::string a1500(1500, 'a'), a500(500, 'a');
-  Writefile(F("cases"), "(name \"long\" \"" + a1500 + "x" + a500 + "\" => \"" + a1500 + "y" + a500 +
-                            "\")\n(\"x\" => \"z\")\n(steps 3 \"q\" => \"q\")\n(\"b\" => never)\n");
+  Writefile(F("cases"),
+            "(name \"long\" \"" + a1500 + "x" + a500 + "\" => \"" + a1500 + "y" + a500 +
+                "\")\n(\"x\" => \"z\")\n(steps 3 \"q\" => \"q\")\n(\"b\" => never)\n(\"" + a1500 +
+                "\" => \"" + a1500 + "\")\n");
   Runresult r = Run({"--json", "-c", "cases", "rules"});
   const std::string head = "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":";
   const std::vector<std::string> records = {
@@ -438,7 +441,10 @@ TEST_F(Grading, JsonCarriesTheWord) {
           "4,\"name\":\"4\",\"passed\":true,\"expect\":\"never\",\"end\":\"loop\",\"steps\":2,"
           "\"loopfrom\":0,\"looprulecount\":2,\"looprules\":[\"3:1\",\"4:1\"],\"length\":1,"
           "\"word\":\"b\"}\n",
-      "{\"rules\":\"rules\",\"passed\":2,\"failed\":2}\n{\"passed\":2,\"failed\":2}\n",
+      // A long word that is the one expected: the part around its end.
+      "\"end\":\"ended\",\"steps\":0,\"length\":1500,\"wordfrom\":1244,\"wordpart\":\"" +
+          std::string(256, 'a') + "\"}\n",
+      "{\"rules\":\"rules\",\"passed\":3,\"failed\":2}\n{\"passed\":3,\"failed\":2}\n",
   };
   size_t at = 0;
   for (const std::string& part : records) {

@@ -83,7 +83,11 @@ Caseresult Notrunresult() {
 
 std::string_view Wordpartof(const rules::Case& c, const Caseresult& r) {
   if (!r.Isexpected) return r.Wordpart;
-  return std::string_view(c.Expected).substr(r.Partfrom);
+  // The part Keepword would have copied: around the end of the word (its
+  // first difference), or from the start for a loop.
+  const std::string_view word = c.Expected;
+  if (r.Length > Wholewordbytes && r.Kind == Outcomekind::Loop) return word.substr(0, Partbytes);
+  return word.substr(r.Partfrom);
 }
 
 void Resetcore() {
