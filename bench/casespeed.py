@@ -68,7 +68,7 @@ def main():
 
     loads = [
         ("10,000 cases, 1 rule file", [prog, "-c", big, rules], 10000),
-        ("1,000 cases x 30 rule files, -j 1", [prog, "-c", small] + copies, 30000),
+        ("1,000 cases x 30 rule files, -j 1", [prog, "-j", "1", "-c", small] + copies, 30000),
         ("1,000 cases x 30 rule files, -j 2", [prog, "-j", "2", "-c", small] + copies, 30000),
     ]
     print("%-36s %14s %14s" % ("workload", "cases/CPU s", "cases/wall s"))

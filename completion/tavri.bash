@@ -22,8 +22,9 @@ _tavri_options()
         tavri-lint)
             printf '%s\n' '' '-bs --bufferSize' '--no-caret --json --utf8 --no-utf8 --cases -ns --noSort -nc --noCheck -a --about -h --help' ;;
         tavri-test)
-            printf '%s\n' '-c --cases --junit' '-l --limit --max-length -j --jobs -bs --bufferSize' \
-                "$common -v --verbose --json" ;;
+            printf '%s\n' '-c --cases --junit' \
+                '-l --limit --max-length --time-limit --max-memory -j --jobs -bs --bufferSize' \
+                "$common -v --verbose --json --utf8 --no-utf8" ;;
     esac
 }
 

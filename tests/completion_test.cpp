@@ -260,8 +260,8 @@ TEST_F(Completion, Zshoffersthesameoptions) {
 }
 
 // The options on a help screen, each with what it takes ("file"; "size",
-// "word", "steps", "len" or "columns" for a value; nothing for a switch); "--"
-// alone is not one.
+// "word", "steps", "len", "columns", "count" or "seconds" for a value;
+// nothing for a switch); "--" alone is not one.
 Optionkinds Helpoptions(const std::string& screen) {
   Optionkinds help;
   std::istringstream in(screen);
@@ -276,7 +276,7 @@ Optionkinds Helpoptions(const std::string& screen) {
     const std::string& next = words[i + 1];
     if (next == "file") help.Files.push_back(w);
     else if (next == "size" || next == "word" || next == "steps" || next == "len" ||
-             next == "columns" || next == "count") {
+             next == "columns" || next == "count" || next == "seconds") {
       help.Values.push_back(w);
     } else help.Flags.push_back(w);
   }
@@ -307,7 +307,7 @@ TEST_F(Completion, Optionsarethehelpscreens) {
   r = testutil::Runtavritest({"-h"}, testutil::Runin(dir_.File("work")));
   ASSERT_EQ(r.Status, 0);
   help = Helpoptions(r.Out);
-  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 21u);
+  EXPECT_EQ(help.Files.size() + help.Values.size() + help.Flags.size(), 25u);
   EXPECT_EQ(Readbashoptions(dir_, "tavri-test"), help);
 }
 

@@ -31,6 +31,16 @@ struct Case {
   std::string Out;  // the exact output, without source lines and carets
 };
 
+// The warnings of a text without a rule and of a rule that leaves the
+// word as it was, at 1:1.
+const std::string Norule =
+    "rules:1:1: warning: the file holds no rule: tavri applies none, and every word is its own "
+    "result\n";
+const std::string Stillrule =
+    "rules:1:1: warning: the two sides of this rule are equal and it does not terminate: once it "
+    "applies, it leaves the word as it was and applies again in every step, and the run never "
+    "ends (a terminating rule, with `$`, would end it there)\n";
+
 void Expectcases(const std::vector<Case>& cases, const Lintoptions& o = Lintoptions()) {
   for (const Case& c : cases) {
     EXPECT_EQ(Lintoutput(c.Text, o), c.Out) << testutil::Escape(c.Text);
@@ -291,8 +301,9 @@ TEST_F(Lint, Checks) {
       {"(\"a\"=>\"\")( -- p1\n \"b\"=>\"\")(p1 \"c\"=>\"\")",
        "rules:2:10: error: more than one rule owns priority 1: this rule (given by its "
        "header) and the rule at 1:10 (by default: one more than the rule before it)\n"},
-      {"", ""},
-      {"-- nothing but a comment\n[ \"a\" => \"b\" )", ""},
+      // A text without a rule, that nothing else explains.
+      {"", Norule},
+      {"-- nothing but a comment\n[ \"a\" => \"b\" )", Norule},
   });
   Lintoptions nosort;
   nosort.Issort = false;
@@ -402,6 +413,31 @@ TEST_F(Lint, DiagnosticsInTheOrderOfTheText) {
   }
 }
 
+// A rule that does not terminate and whose sides are equal loops as soon
+// as it applies; the same rule terminating ends the run. The sides are
+// compared as bytes, however they are written.
+TEST_F(Lint, Stillrules) {
+  const std::string still =
+      "warning: the two sides of this rule are equal and it does not terminate: once it applies, "
+      "it leaves the word as it was and applies again in every step, and the run never ends (a "
+      "terminating rule, with `$`, would end it there)\n";
+  Expectcases({
+      {"(\"a\" => \"a\")", "rules:1:1: " + still},
+      {"($ \"a\" => \"a\")", ""},
+      {"(\"x\" => \"c\")\n(#97 \"b\" => \"a\" #98)", "rules:2:1: " + still},
+      // One that can never apply is said to be so, and no more.
+      {"(\"b\" => \"c\")\n(\"ab\" => \"ab\")",
+       "rules:2:1: warning: rule can never apply: the left side of the rule at 1:1, tried before "
+       "it, occurs in its left side\n"},
+      {"(\"ab\" => \"ba\") (\"a\" => \"aa\")", ""},
+      {"(\"b\" => \"c\") (\"\" => \"\")",
+       "rules:1:14: warning: the run can never end: this rule, tried 2nd, has an empty left "
+       "side, so it applies to every word that the rule tried before it leaves, and neither of "
+       "the two terminates\nrules:1:14: " +
+           still},
+  });
+}
+
 TEST_F(Lint, Endlessruns) {
   const std::string never = "warning: the run can never end: this rule, tried ";
   const std::string one =
@@ -491,16 +527,16 @@ TEST_F(Lint, Textwarnings) {
        "rules:1:11: " + spans + "it runs to the end of the text" + why},
       {"[ \"a\" => \"b\" \"c\" => \"d\" )",
        "rules:1:1: " + spans + "it ends only at the `)` at 1:25" + why},
-      {"[ \"(\" => \"x\" )", ""},
-      {"[ \"a\" => \")\" never tried )", ""},
-      {"[ unclosed, one arrow => ", ""},
+      {"[ \"(\" => \"x\" )", Norule},
+      {"[ \"a\" => \")\" never tried )", Norule},
+      {"[ unclosed, one arrow => ", Norule},
       // Digit runs whose value does not fit.
       {"(p4294967296\"a\"=>\"\")",
        "rules:1:2: warning: priority does not fit in 32 bits: it is taken modulo 2^32, as 0\n"},
       {"(p4294967295\"a\"=>\"\")", ""},
       {"(p0000000000004294967295\"a\"=>\"\")", ""},
-      {"(#256=>#0)",
-       "rules:1:2: warning: character code above 255: it is taken modulo 256, as 0\n"},
+      {"(#256=>#0)", Stillrule + "rules:1:2: warning: character code above 255: it is taken "
+                                 "modulo 256, as 0\n"},
       {"(#97 #321=>#0)",
        "rules:1:6: warning: character code above 255: it is taken modulo 256, as 65\n"},
       {"(\"a\"=>#1000000000321)",
@@ -538,7 +574,7 @@ TEST_F(Lint, SwallowedRules) {
       // Nothing but comments and blanks after the lone CR, or no lone CR.
       {"-- a\r  -- b\r \r\n(\"a\"=>\"b\")", ""},
       {"-- a\r\n(\"a\"=>\"b\")\r\n", ""},
-      {"-- a\r", ""},
+      {"-- a\r", Norule},
       {"(\"a\"=>\"b\")\r(\"c\"=>\"d\")\r", ""},
       // The string that runs over a line end is where the pairing goes wrong.
       {"[\"x\" => \"y\" \"\n(\"a\" => \"b\")\n", "rules:1:13: " + open},
@@ -548,7 +584,7 @@ TEST_F(Lint, SwallowedRules) {
       // Without a line end in a string: the one still open.
       {"[\"x\" => \"y", "rules:1:9: " + open},
       // Closed strings, a string with a line end in a closed disabled rule.
-      {"[\"x\" => \"y\"]\n", ""},
+      {"[\"x\" => \"y\"]\n", Norule},
       {"[\"x\" => \"y\nz\")\n(\"a\" => \"b\")", ""},
   });
 }

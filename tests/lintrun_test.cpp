@@ -405,6 +405,68 @@ TEST_F(Lintrun, ByteOrderMarkAndCurlyQuotes) {
   EXPECT_EQ(t.Err.rfind("error parsing rules at offset 1", 0), 0u) << t.Err;
 }
 
+// A cases file gets what a rule file gets: the byte order mark and the
+// quotation marks named, a string that runs on past its quote, and a
+// warning for a name given to two cases. tavri-test says the same of it.
+TEST_F(Lintrun, CasesFilesAsRuleFiles) {
+  const std::string head = "expected `name`, `steps`, `\"` or `#`";
+  struct Case {
+    std::string Text;
+    std::string Out;
+    int Status;
+  } cases[] = {
+      {"\xef\xbb\xbf(\"a\" => \"b\")\n",
+       "cases:1:1: error: the file begins with a UTF-8 byte order mark (the bytes #239 #187 "
+       "#191, shown by most editors as nothing): tavri-test reads it as part of the text, not as "
+       "a mark; save the file without it\n",
+       2},
+      {"(\xe2\x80\x9c"
+       "a\xe2\x80\x9d => \"b\")\n",
+       "cases:1:2: error: " + head +
+           " (found the left double quotation mark U+201C; a cases file quotes with `\"`)\n",
+       2},
+      {"(\"a\" => \xe2\x80\x9d"
+       "b\")",
+       "cases:1:9: error: expected `\"`, `#`, `limit` or `never` after `=>` (found the right "
+       "double quotation mark U+201D; a cases file quotes with `\"`)\n",
+       2},
+      {"(name 'x' \"a\" => \"b\")",
+       "cases:1:7: error: expected `\"` (the name) after `name` (found a single quote `'`; a cases "
+       "file quotes with `\"`)\n",
+       2},
+      {"(\"a\" => \"b)\n(\"c\" => \"d\")\n",
+       "cases:2:3: error: expected `\"`, `#` or `)` after the string opened at 1:9 (unterminated "
+       "string? strings have no escapes; a double quote is written `#34`)\n",
+       2},
+      {"(\"a b\"c\" => \"d\")",
+       "cases:1:7: error: expected `\"`, `#` or `=>` after the string opened at 1:2 "
+       "(unterminated string? strings have no escapes; a double quote is written `#34`)\n",
+       2},
+      // A blank before the fault: no string ran on.
+      {"(\"a\" x => \"b\")", "cases:1:6: error: expected `\"`, `#` or `=>`\n", 2},
+      {"(name \"x\" \"a\" => \"b\")\n(\"c\" => \"d\")\n  (name \"x\" \"e\" => never)\n"
+       "(name \"2\" \"f\" => limit)",
+       "cases:3:3: warning: case name `x` given again: the case at 1:1 has it too, and the report "
+       "tells the two apart by their lines only\n"
+       "cases:4:1: warning: case name `2` given again: the case at 2:1 has it too, and the report "
+       "tells the two apart by their lines only\n",
+       1},
+  };
+  for (const Case& c : cases) {
+    Writefile(F("cases"), c.Text);
+    Runresult r = Run({"--no-caret", "--cases", "cases"});
+    EXPECT_EQ(r.Out, c.Out) << testutil::Escape(c.Text);
+    EXPECT_EQ(r.Status, c.Status) << testutil::Escape(c.Text);
+    if (c.Status != 2) continue;
+    Writefile(F("rules"), "(\"a\" => \"b\")");
+    Runoptions o = Opt();
+    o.Argv0 = "tavri-test";
+    Runresult t = testutil::Runtavritest({"-c", "cases", "rules"}, o);
+    EXPECT_EQ(t.Err, c.Out) << testutil::Escape(c.Text);
+    EXPECT_EQ(t.Status, 2);
+  }
+}
+
 TEST_F(Lintrun, Screens) {
   for (const char* h : {"-h", "--help"}) {
     Runresult r = Run({h, "-x", "missing"});  // nothing after a screen is looked at

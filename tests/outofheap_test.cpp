@@ -1,5 +1,6 @@
 // Runs of the built programs short of memory: each ends with the heap's one
-// report (error #853, status 42), whichever allocation fails; and tavri-lint
+// report (error #853, status 42; tavri-test's status of the set-up's fault,
+// 2), whichever allocation fails; and tavri-lint
 // on a rule with a long left side keeps to a small multiple of the file.
 #include <gtest/gtest.h>
 
@@ -85,6 +86,22 @@ TEST_F(Outofheap, EveryProgramEndsWithTheOneReport) {
     EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << r.Err;
     EXPECT_EQ(r.Err.back(), '\n');
   }
+}
+
+// tavri-test itself short of memory, reading a cases file with a long
+// word: the same one report, and the status of a fault of the set-up.
+TEST_F(Outofheap, TavritestEndsAsAFaultOfTheSetup) {
+  const std::string cases = dir_.File("cases");
+  Writelongsiderule(cases, 20000000);
+  testutil::Writefile(dir_.File("rules"), "(\"a\" => \"b\")");
+  testutil::Runresult r = Rununderlimit(TAVRI_TEST_BINARY, 30000, {"-c", cases, dir_.File("rules")},
+                                        dir_.Path());
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find(": out of heap when allocating 20000001 bytes (error #853 at "),
+            std::string::npos)
+      << r.Err;
+  EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << r.Err;
+  EXPECT_EQ(r.Out, "");
 }
 
 // The lint's index of left sides holds only those that can occur in a

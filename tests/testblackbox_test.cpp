@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testrunfixture.h"
 #include "testutil.h"
 
 namespace {
@@ -19,27 +20,7 @@ using testutil::Writefile;
 
 const std::string Binarytounary = "(\"|0\" => \"0||\")\n(\"1\" => \"0|\")\n(\"0\" => \"\")\n";
 
-class Testrun : public ::testing::Test {
- protected:
-  testutil::Tempdir dir_;
-  Runoptions Opt() const {
-    Runoptions o = testutil::Runin(dir_.Path());
-    o.Argv0 = "tavri-test";
-    return o;
-  }
-  std::string F(const std::string& name) const { return dir_.File(name); }
-  Runresult Run(const std::vector<std::string>& args) {
-    return testutil::Runtavritest(args, Opt());
-  }
-  // Runs python3 on a script with the file as its argument; skips the test
-  // where there is no python3.
-  Runresult Python(const std::string& script, const std::string& file) {
-    Writefile(F("check.py"), script);
-    Runoptions o = Opt();
-    o.Argv0 = "python3";
-    return testutil::Runprogram(PYTHON3_PROGRAM, {F("check.py"), file}, o);
-  }
-};
+using Testrun = testutil::Testrunfixture;
 
 TEST_F(Testrun, PassingTable) {
   Writefile(F("rules"), Binarytounary);
@@ -66,12 +47,15 @@ TEST_F(Testrun, FailingTable) {
             "(\"1\" => never)\n"
             "(\"0\" => limit)\n");
   Runresult r = Run({"-c", "cases", "rules"});
-  EXPECT_EQ(r.Out,
-            "cases:3: case five: expected ||||[], got ||||[|] (first difference at position 4)\n"
-            "cases:4: case 3: expected [a]#7b, got [#1] (first difference at position 0)\n"
-            "cases:5: case 4: expected no end, got | after 2 steps\n"
-            "cases:6: case 5: expected the step limit, got the empty word after 1 step\n"
-            "rules: 1 passed, 4 failed\n1 passed, 4 failed\n");
+  EXPECT_EQ(
+      r.Out,
+      "cases:3: case five: expected ||||[], got ||||[|] after 8 steps (first difference at "
+      "position 4)\n"
+      "cases:4: case 3: expected [a]#7b, got [#1] after 0 steps (first difference at position "
+      "0)\n"
+      "cases:5: case 4: expected no end, got | after 2 steps\n"
+      "cases:6: case 5: expected the step limit, got the empty word after 1 step\n"
+      "rules: 1 passed, 4 failed\n1 passed, 4 failed\n");
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Status, 1);
 }
@@ -85,14 +69,16 @@ TEST_F(Testrun, LongWordsAsWindows) {
   const std::string before(16, 'a'), after(15, 'a');
   EXPECT_EQ(r.Out, "cases:1: case 1: expected ..." + before + "[z]" + after + "..., got ..." +
                        before + "[y]" + after +
-                       "... (first difference at position 100)\n"
+                       "... after 1 step (first difference at position 100)\n"
                        "rules: 0 passed, 1 failed\n0 passed, 1 failed\n");
   EXPECT_EQ(r.Status, 1);
 }
 
-// Runs that do not end: a loop (both steps named), a word that grows past
-// the length limit, the step limit (the case's own and -l); and the run of
-// the rule set that can never end, stopped by the step limit.
+// Runs that do not end: a loop (both steps named, and the rules that make
+// it up, by their places, with the word that comes again), a word that
+// grows past the length limit, the step limit (the case's own and -l),
+// each with the word reached and its length; and the run of the rule set
+// that can never end, stopped by the step limit.
 TEST_F(Testrun, RunsThatDoNotEnd) {
   Writefile(F("loop"), "(\"a\" => \"b\") (\"b\" => \"a\")");
   Writefile(F("grow"), "(\"b\" => \"c\") (\"\" => \"x\")");
@@ -105,21 +91,27 @@ TEST_F(Testrun, RunsThatDoNotEnd) {
   EXPECT_EQ(
       r.Out,
       "cases:1: case 1: expected bb, stopped after 2 steps: the word after step 2 is the "
-      "word after step 0, the run never ends\n"
+      "word after step 0, the run never ends: the rules at 1:1 and 1:14 turn ab into "
+      "itself\n"
       "cases:3: case 3: expected acdef, stopped after 2 steps: the word after step 2 is the "
-      "word after step 0, the run never ends\n"
+      "word after step 0, the run never ends: the rules at 1:1 and 1:14 turn abcdef into "
+      "itself\n"
       "cases:4: case 4: expected the step limit, stopped after 2 steps: the word after step 2 "
-      "is the word after step 0, the run never ends\n"
+      "is the word after step 0, the run never ends: the rules at 1:1 and 1:14 turn abcdef "
+      "into itself\n"
       "loop: 1 passed, 3 failed\n"
-      "cases:1: case 1: expected bb, stopped after 50 steps: the word grew past 50 "
-      "characters\n"
-      "cases:3: case 3: expected acdef, stopped after 5 steps: the step limit\n"
+      "cases:1: case 1: expected [b]b, stopped after 50 steps: the length limit, the word "
+      "has 51 characters: [x]xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx... (first difference at "
+      "position 0)\n"
+      "cases:3: case 3: expected [a]cdef, stopped after 5 steps: the step limit, the word "
+      "has 10 characters: [x]xxxaccdef (first difference at position 0)\n"
       "grow: 2 passed, 2 failed\n"
       "3 passed, 5 failed\n");
   EXPECT_EQ(r.Status, 1);
   // -l applies where a case has no limit of its own.
   r = Run({"-l", "7", "-c", "cases", "grow"});
-  EXPECT_NE(r.Out.find("cases:1: case 1: expected bb, stopped after 7 steps: the step limit\n"),
+  EXPECT_NE(r.Out.find("cases:1: case 1: expected [b]b, stopped after 7 steps: the step limit, "
+                       "the word has 8 characters: [x]xxxxxac (first difference at position 0)\n"),
             std::string::npos)
       << r.Out;
   // The run that can never end passes as a case that is expected not to.
@@ -144,14 +136,15 @@ TEST_F(Testrun, LongRuns) {
   EXPECT_EQ(r.Out,
             "cases:1: case 1: passed (70000 steps)\n"
             "cases:2: case 2: expected c, stopped after 100002 steps: the word after step 100002 "
-            "is the word after step 100000, the run never ends\n"
+            "is the word after step 100000, the run never ends: the rules at 1:13 and 1:26 turn b "
+            "into itself\n"
             "rules: 1 passed, 1 failed\n1 passed, 1 failed\n");
   EXPECT_EQ(r.Status, 1);
 }
 
 // A rule file that does not parse, one that the checks of tavri refuse and
 // one that cannot be read stand among good ones: each is reported, the
-// others are checked, and the status is 2.
+// others are checked, and the status is 1, the submissions' fault.
 TEST_F(Testrun, UnusableRuleFileAmongGoodOnes) {
   Writefile(F("good"), Binarytounary);
   Writefile(F("bad"), "(\"a\" => \"b\" x)");
@@ -176,7 +169,7 @@ TEST_F(Testrun, UnusableRuleFileAmongGoodOnes) {
       std::string::npos)
       << r.Out;
   EXPECT_EQ(r.Err, "");
-  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Status, 1);
   // -nc leaves out tavri's checks, as in tavri.
   Writefile(F("cases"), "(\"ac\" => \"bd\")\n");
   r = Run({"-nc", "-c", "cases", "clash"});
@@ -291,13 +284,10 @@ TEST_F(Testrun, FolderForm) {
   Writefile(F("ex/expected"), "||");
   r = Run({"ex"});
   EXPECT_EQ(r.Out,
-            "ex/input:1: case input: expected ||[], got ||[|] (first difference at position 2)\n"
+            "ex/input:1: case input: expected ||[], got ||[|] after 5 steps (first difference at "
+            "position 2)\n"
             "ex/rules: 0 passed, 1 failed\n0 passed, 1 failed\n");
   EXPECT_EQ(r.Status, 1);
-  std::filesystem::remove(F("ex/expected"));
-  r = Run({"ex"});
-  EXPECT_EQ(r.Err.rfind("tavri-test: cannot open file `ex/expected' for reading", 0), 0u) << r.Err;
-  EXPECT_EQ(r.Status, 2);
 }
 
 // -j runs rule files at once; the report is the same, in the same order.
@@ -309,8 +299,9 @@ TEST_F(Testrun, ParallelSameReport) {
   const std::vector<std::string> files = {"good", "loop", "bad", "good", "loop", "good"};
   std::vector<std::string> args = {"-c", "cases"};
   args.insert(args.end(), files.begin(), files.end());
+  args.insert(args.begin(), {"-j", "1"});
   Runresult one = Run(args);
-  args.insert(args.begin(), {"-j", "4"});
+  args[1] = "4";
   Runresult four = Run(args);
   EXPECT_EQ(one.Out, four.Out);
   EXPECT_EQ(four.Status, one.Status);
@@ -336,7 +327,7 @@ TEST_F(Testrun, JsonLinesAllParse) {
             "(name \"a\\b\" \"1\" => \"|\")\n(\"11\" => \"|\")\n(\"0\" => #0 \"\\\" #200)\n"
             "(\"1\" => never)");
   Runresult r = Run({"--json", "-c", "cases", "rules", "bad"});
-  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Status, 1);
   Writefile(F("out.json"), r.Out);
   Runresult p = Python(Jsoncheck, F("out.json"));
   EXPECT_EQ(p.Err, "");
@@ -347,8 +338,8 @@ TEST_F(Testrun, JsonLinesAllParse) {
             "'\\x00\\\\\\xc8' 'bad:1:6: error: expected `\"`, `#` or `=>`'\n");
 }
 
-// Each case's record holds its word, its own step limit and the word a run
-// that ended gave, whatever its bytes (a line feed, a tab, byte 2 and 200
+// Each case's record holds its input word, its own step limit and the word
+// the run left, whatever their bytes (a line feed, a tab, byte 2 and 200
 // cross from the child as they are); a second child gives the same.
 TEST_F(Testrun, JsonRecordsHoldTheWords) {
   Writefile(F("rules"), "(\"a\" => #10 #9 #2 #200)\n(\"b\" => \"b\")\n");
@@ -356,19 +347,22 @@ TEST_F(Testrun, JsonRecordsHoldTheWords) {
             "(name \"nl\" \"a\" => \"x\")\n(\"a\" => #10 #9 #2 #200)\n"
             "(steps 9 \"b\" => never)\n(#1 \"b\" => \"b\")\n");
   const std::string lines =
-      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":1,\"name\":\"nl\",\"word\":\"a\","
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":1,\"name\":\"nl\",\"input\":\"a\","
       "\"passed\":false,\"expect\":\"word\",\"expected\":\"x\",\"end\":\"ended\",\"steps\":1,"
-      "\"got\":\"\\n\\t\\u0002\\u00c8\",\"message\":\"cases:1: case nl: expected [x], got "
-      "[#10]#9#2#200 (first difference at position 0)\"}\n"
-      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":2,\"name\":\"2\",\"word\":\"a\","
+      "\"length\":4,\"word\":\"\\n\\t\\u0002\\u00c8\",\"difference\":0,\"message\":\"cases:1: "
+      "case nl: expected [x], got [#10]#9#2#200 after 1 step (first difference at position 0)\"}\n"
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":2,\"name\":\"2\",\"input\":\"a\","
       "\"passed\":true,\"expect\":\"word\",\"expected\":\"\\n\\t\\u0002\\u00c8\","
-      "\"end\":\"ended\",\"steps\":1,\"got\":\"\\n\\t\\u0002\\u00c8\"}\n"
-      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":3,\"name\":\"3\",\"word\":\"b\","
-      "\"steplimit\":9,\"passed\":true,\"expect\":\"never\",\"end\":\"loop\",\"steps\":1}\n"
-      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":4,\"name\":\"4\",\"word\":\"\\u0001b\","
+      "\"end\":\"ended\",\"steps\":1,\"length\":4,\"word\":\"\\n\\t\\u0002\\u00c8\"}\n"
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":3,\"name\":\"3\",\"input\":\"b\","
+      "\"steplimit\":9,\"passed\":true,\"expect\":\"never\",\"end\":\"loop\",\"steps\":1,"
+      "\"loopfrom\":0,\"looprulecount\":1,\"looprules\":[\"2:1\"],\"length\":1,\"word\":\"b\"}\n"
+      "{\"rules\":\"rules\",\"file\":\"cases\",\"line\":4,\"name\":\"4\",\"input\":\"\\u0001b\","
       "\"passed\":false,\"expect\":\"word\",\"expected\":\"b\",\"end\":\"loop\",\"steps\":1,"
-      "\"message\":\"cases:4: case 4: expected b, stopped after 1 step: the word after step 1 is "
-      "the word after step 0, the run never ends\"}\n"
+      "\"loopfrom\":0,\"looprulecount\":1,\"looprules\":[\"2:1\"],\"length\":2,"
+      "\"word\":\"\\u0001b\",\"difference\":0,\"message\":\"cases:4: case 4: expected b, stopped "
+      "after 1 step: the word after step 1 is the word after step 0, the run never ends: the rule "
+      "at 2:1 turns #1b into itself\"}\n"
       "{\"rules\":\"rules\",\"passed\":2,\"failed\":2}\n";
   Runresult r = Run({"--json", "-c", "cases", "rules"});
   EXPECT_EQ(r.Out, lines + "{\"passed\":2,\"failed\":2}\n");
@@ -395,15 +389,15 @@ TEST_F(Testrun, JunitReadsWithRightCounts) {
   Writefile(F("cases"),
             "(name \"<one> & 'two'\" \"1\" => \"|\")\n(\"11\" => \"|\")\n(\"0\" => \"\")");
   Runresult r = Run({"--junit", "report.xml", "-c", "cases", "rules", "bad"});
-  EXPECT_EQ(r.Status, 2);
+  EXPECT_EQ(r.Status, 1);
   Runresult p = Python(Junitcheck, F("report.xml"));
   EXPECT_EQ(p.Err, "");
   EXPECT_EQ(p.Out,
             "testsuites 6 1 3\n"
             "rules 3 1 0 3 1 0\n"
             "bad 3 0 3 3 0 3\n"
-            "cases:2 2 cases:2: case 2: expected |[], got |[|]| (first difference at position "
-            "1)\n");
+            "cases:2 2 cases:2: case 2: expected |[], got |[|]| after 5 steps (first difference "
+            "at position 1)\n");
 }
 
 // A report that cannot be written, the JUnit file's or the one on standard
@@ -455,31 +449,47 @@ const char Readmeada[] = "(\"|0\" => \"0||\")\n(\"1\" => \"0|\")\n(\"0\" => \"\"
 const char Readmeben[] = "(\"1\" => \"0|\")\n(\"|0\" => \"0|\")\n(\"0\" => \"\")\n";
 const char Readmecy[] =
     "(\"1\" => \"0|\")\n(\"0|\" => \"|0\")\n(\"|0\" => \"0|\")\n(\"0\" => \"\")\n";
+const char Readmedee[] = "(\"|0\" => \"0||\")\n(\"1\" => \"0|\")\n(\"0\" => \"0|\")\n";
+const char Readmecommand[] =
+    "$ tavri-test -l 1000 -c cases submissions/*/rules; echo \"status $?\"\n";
 const char Readmereport[] =
     "submissions/ada/rules: 3 passed, 0 failed\n"
-    "cases:3: case five: expected ||[|]||, got ||[] (first difference at position 2)\n"
-    "cases:4: case eleven: expected |||[|]|||||||, got |||[] (first difference at position 3)\n"
+    "cases:3: case five: expected ||[|]||, got ||[] after 7 steps (first difference at position "
+    "2)\n"
+    "cases:4: case eleven: expected |||[|]|||||||, got |||[] after 11 steps (first difference at "
+    "position 3)\n"
     "submissions/ben/rules: 1 passed, 2 failed\n"
     "cases:3: case five: expected |||||, stopped after 7 steps: the word after step 7 is the "
-    "word after step 5, the run never ends\n"
+    "word after step 5, the run never ends: the rules at 2:1 and 3:1 turn |0|00 into itself\n"
     "cases:4: case eleven: expected |||||||||||, stopped after 12 steps: the word after step 12 "
-    "is the word after step 10, the run never ends\n"
+    "is the word after step 10, the run never ends: the rules at 2:1 and 3:1 turn ||0|000 into "
+    "itself\n"
     "submissions/cy/rules: 1 passed, 2 failed\n"
-    "5 passed, 4 failed\n";
+    "cases:2: case zero: expected [], stopped after 1000 steps: the step limit, the word has 1001 "
+    "characters: [0]||||||||||||||||||||||||||||||||||... (first difference at position 0)\n"
+    "cases:3: case five: expected [|]||||, stopped after 1000 steps: the step limit, the word has "
+    "1003 characters: [0]0|0|||||||||||||||||||||||||||||||... (first difference at position 0)\n"
+    "cases:4: case eleven: expected [|]||||||||||, stopped after 1000 steps: the step limit, the "
+    "word has 1004 characters: [0]00|||0||||||||||||||||||||||||||||... (first difference at "
+    "position 0)\n"
+    "submissions/dee/rules: 0 passed, 3 failed\n"
+    "5 passed, 7 failed\n";
 
 TEST_F(Testrun, ReadmeSession) {
   const std::string readme = Readfile(TAVRI_SOURCE_DIR "/README.md");
-  for (const char* part : {Readmecases, Readmeada, Readmeben, Readmecy, Readmereport}) {
+  for (const char* part :
+       {Readmecases, Readmeada, Readmeben, Readmecy, Readmedee, Readmecommand, Readmereport}) {
     EXPECT_NE(readme.find(part), std::string::npos) << part;
   }
   Writefile(F("cases"), Readmecases);
-  for (const char* who : {"ada", "ben", "cy"})
+  for (const char* who : {"ada", "ben", "cy", "dee"})
     std::filesystem::create_directories(F("submissions/") + who);
   Writefile(F("submissions/ada/rules"), Readmeada);
   Writefile(F("submissions/ben/rules"), Readmeben);
   Writefile(F("submissions/cy/rules"), Readmecy);
-  Runresult r = Run(
-      {"-c", "cases", "submissions/ada/rules", "submissions/ben/rules", "submissions/cy/rules"});
+  Writefile(F("submissions/dee/rules"), Readmedee);
+  Runresult r = Run({"-l", "1000", "-c", "cases", "submissions/ada/rules", "submissions/ben/rules",
+                     "submissions/cy/rules", "submissions/dee/rules"});
   EXPECT_EQ(r.Out, Readmereport);
   EXPECT_EQ(r.Err, "");
   EXPECT_EQ(r.Status, 1);

@@ -4,14 +4,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "cases/caserun.h"
 #include "cases/childrun.h"
-#include "cases/jobcase.h"
+#include "cases/parentwatch.h"
 #include "cases/testsettings.h"
 #include "driver/diagnostics.h"
 #include "driver/settings.h"
@@ -20,18 +23,19 @@ namespace cases {
 
 namespace {
 
+// What the parent keeps of a child's standard error: the core's message
+// is one line.
+constexpr size_t Mostsaid = 4096;
+
 // A child at work on a job.
 struct Worker {
   size_t Jobno;
   size_t First;  // the first case it was given
   pid_t Pid;
-  int Fd;               // the read end of its pipe
-  std::string Pending;  // bytes read after the last line feed
-  std::string Said;     // its lines that are no records
-  bool Isstarted;
-  bool Isdone;
-  size_t Lastcase;
-  bool Anycase;
+  int Recordfd;  // the read end of its records' pipe, -1 at its end
+  int Errorfd;   // the read end of its standard error, -1 at its end
+  Channelstate Channel;
+  std::string Said;  // its standard error
 };
 
 // A system call that tavri-test cannot do without failed: a fault of the
@@ -42,48 +46,61 @@ struct Worker {
   driver::Haltwithmessage(s.c_str(), Setupfaultstatus);
 }
 
-Worker Start(std::vector<Job>& jobs, size_t jobno, size_t first) {
-  int fds[2];
+// A descriptor above the standard ones, closed on exec: a pipe made while
+// one of those is closed must not take its place.
+int Abovestandard(int fd) {
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  if (moved < 0) Systemfailure("cannot make a pipe");
+  ::close(fd);
+  return moved;
+}
+
+void Makepipe(int fds[2]) {
   if (::pipe(fds) != 0) Systemfailure("cannot make a pipe");
+  fds[0] = Abovestandard(fds[0]);
+  fds[1] = Abovestandard(fds[1]);
+}
+
+// The memory a child may take, --max-memory, as its address space.
+void Limitmemory() {
+  const uint64_t most = Testsettings.Maxmemory;
+  if (most == 0) return;
+  struct rlimit r;
+  r.rlim_cur = r.rlim_max = static_cast<rlim_t>(most);
+  ::setrlimit(RLIMIT_AS, &r);
+}
+
+Worker Start(std::vector<Job>& jobs, size_t jobno, size_t first) {
+  int records[2], errors[2];
+  Makepipe(records);
+  Makepipe(errors);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) Systemfailure("cannot start a process");
   if (pid == 0) {
-    ::close(fds[0]);
-    // Standard error goes to the pipe: what the core says before it ends
-    // the process reaches the parent. Standard output goes nowhere.
-    ::dup2(fds[1], 2);
+    const trace::Forwardsteps forward = Watchparent(parent);
+    Limitmemory();
+    ::close(records[0]);
+    ::close(errors[0]);
+    // Standard error goes to a pipe of its own: what the core says before
+    // it ends the process reaches the parent, apart from the records.
+    // Standard output goes nowhere.
+    ::dup2(errors[1], 2);
+    ::close(errors[1]);
     const int null = ::open("/dev/null", O_WRONLY);
     if (null >= 0) ::dup2(null, 1);
-    Runchild(jobs[jobno], first, 2);
+    Runchild(jobs[jobno], first, records[1], forward);
   }
-  ::close(fds[1]);
+  ::close(records[1]);
+  ::close(errors[1]);
   Worker w;
   w.Jobno = jobno;
   w.First = first;
   w.Pid = pid;
-  w.Fd = fds[0];
-  w.Isstarted = w.Isdone = w.Anycase = false;
-  w.Lastcase = 0;
+  w.Recordfd = records[0];
+  w.Errorfd = errors[0];
+  w.Channel = Channelstate{{}, false, false, false, 0, 0, false};
   return w;
-}
-
-void Takelines(std::vector<Job>& jobs, Worker& w) {
-  size_t from = 0;
-  for (size_t nl; (nl = w.Pending.find('\n', from)) != std::string::npos; from = nl + 1) {
-    const char* line = w.Pending.data() + from;
-    const size_t len = nl - from;
-    size_t lastcase = 0;
-    if (Takerecord(jobs[w.Jobno], line, len, w.Isstarted, w.Isdone, lastcase)) {
-      if (len >= 2 && line[1] == 'C') {
-        w.Lastcase = lastcase;
-        w.Anycase = true;
-      }
-    } else {
-      if (!w.Said.empty()) w.Said += ' ';
-      w.Said.append(line, len);
-    }
-  }
-  w.Pending.erase(0, from);
 }
 
 // How the child ended, as a text, when it did not end normally.
@@ -99,37 +116,71 @@ std::string Endtext(int status) {
   return "the process ended";
 }
 
+// What the child said, on one line.
+std::string Saidline(const Worker& w) {
+  std::string s = w.Said;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  for (char& c : s) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  return s;
+}
+
+uint64_t Nanosof(const struct timeval& t) {
+  return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_usec) * 1000u;
+}
+
 // After the child's end: what it got through, and whether a new child is to
 // go on from the next case (returns that case's number, or 0 for none).
-size_t Finish(std::vector<Job>& jobs, Worker& w, int status) {
-  if (!w.Pending.empty()) {
-    w.Pending += '\n';
-    Takelines(jobs, w);
-  }
+size_t Finish(std::vector<Job>& jobs, Worker& w, int status, const struct rusage& usage) {
   Job& job = jobs[w.Jobno];
-  if (w.Isdone || job.Isunusable) return 0;
-  std::string why = w.Said.empty() ? Endtext(status) : w.Said;
-  for (char& c : why) {
-    if (c == '\t') c = ' ';
-  }
-  if (!w.Isstarted) {
+  Channelstate& st = w.Channel;
+  if (!st.Pending.empty()) st.Isbad = true;  // a record cut short
+  if (!st.Isbad && (st.Isdone || job.Isunusable)) return 0;
+  std::string why = Saidline(w);
+  if (st.Isbad) why = "the process sent a record that cannot be read";
+  if (why.empty()) why = Endtext(status);
+  if (!st.Isstarted) {
     job.Isunusable = true;
     job.Ruleerror = why;
     return 0;
   }
-  const size_t at = w.Anycase ? w.Lastcase + 1 : w.First;
+  const size_t at = st.Isanycase ? st.Lastcase + 1 : w.First;
   if (at >= job.Results.size()) return 0;
   Caseresult& r = job.Results[at];
+  r = Notrunresult();
   r.Kind = Outcomekind::Crash;
-  r.Ispass = false;
   r.Crashtext = why;
+  const Testsettingsrecord& t = Testsettings;
+  if (t.Timelimit != 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGPROF) {
+    r.Kind = Outcomekind::Time;
+    r.Limit = t.Timelimit;
+  } else if (t.Maxmemory != 0 && WIFEXITED(status) && WEXITSTATUS(status) == Childoutofheapstatus) {
+    r.Kind = Outcomekind::Memory;
+    r.Limit = t.Maxmemory;
+  }
+  const uint64_t cpu = Nanosof(usage.ru_utime) + Nanosof(usage.ru_stime);
+  r.Cpunanos = cpu > st.Cpunanos ? cpu - st.Cpunanos : 0;
   return at + 1 < job.Results.size() ? at + 1 : 0;
+}
+
+// Reads what is there on fd; false at its end.
+bool Readsome(int fd, std::string& into, size_t most) {
+  char buf[65536];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  if (n < 0) return errno == EINTR || errno == EAGAIN;
+  if (n == 0) return false;
+  const size_t room = into.size() < most ? most - into.size() : 0;
+  into.append(buf, static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room);
+  return true;
 }
 
 }  // namespace
 
 void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& job)) {
-  for (Job& j : jobs) Clearresults(j);
+  for (Job& j : jobs) {
+    if (!j.Iscasefault) j.Isunusable = false;
+  }
   std::vector<Worker> busy;
   std::vector<bool> complete(jobs.size(), false);
   std::vector<bool> restart(jobs.size(), false);
@@ -144,39 +195,58 @@ void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& jo
       }
     }
     while (busy.size() < jobcnt && nextjob < jobs.size()) {
-      if (jobs[nextjob].Cases.empty()) {
+      // The results of a job are made as it starts, so that the children
+      // share as little of the parent as they can: what it writes of a
+      // page it shares with a child it must copy first.
+      jobs[nextjob].Results.assign(jobs[nextjob].Cases.size(), Notrunresult());
+      if (jobs[nextjob].Cases.empty() || jobs[nextjob].Isunusable) {
         complete[nextjob++] = true;
         continue;
       }
       busy.push_back(Start(jobs, nextjob, 0));
       ++nextjob;
     }
-    while (nextreport < jobs.size() && complete[nextreport]) done(jobs[nextreport++]);
+    // A job reported is given back: the children started later are forked
+    // from a smaller process.
+    for (; nextreport < jobs.size() && complete[nextreport]; ++nextreport) {
+      done(jobs[nextreport]);
+      std::vector<Caseresult>().swap(jobs[nextreport].Results);
+    }
     if (busy.empty()) break;
 
-    std::vector<pollfd> fds(busy.size());
-    for (size_t i = 0; i < busy.size(); ++i) fds[i] = {busy[i].Fd, POLLIN, 0};
+    std::vector<pollfd> fds;
+    for (const Worker& w : busy) {
+      fds.push_back({w.Recordfd, static_cast<short>(w.Recordfd >= 0 ? POLLIN : 0), 0});
+      fds.push_back({w.Errorfd, static_cast<short>(w.Errorfd >= 0 ? POLLIN : 0), 0});
+    }
     if (::poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       Systemfailure("cannot wait for the children");
     }
     for (size_t i = busy.size(); i-- > 0;) {
-      if (fds[i].revents == 0) continue;
       Worker& w = busy[i];
-      char buf[65536];
-      const ssize_t n = ::read(w.Fd, buf, sizeof buf);
-      if (n > 0) {
-        w.Pending.append(buf, static_cast<size_t>(n));
-        Takelines(jobs, w);
-        continue;
+      Job& job = jobs[w.Jobno];
+      if (w.Recordfd >= 0 && fds[2 * i].revents != 0) {
+        if (Readsome(w.Recordfd, w.Channel.Pending, SIZE_MAX)) {
+          // A child that sends what is no record is ended: it cannot be
+          // trusted with the rest of its cases.
+          if (!Takerecords(job, w.First, w.Channel)) ::kill(w.Pid, SIGKILL);
+        } else {
+          ::close(w.Recordfd);
+          w.Recordfd = -1;
+        }
       }
-      if (n < 0 && errno == EINTR) continue;
-      // The end of the pipe: the child has ended, or is about to.
-      ::close(w.Fd);
+      if (w.Errorfd >= 0 && fds[2 * i + 1].revents != 0 && !Readsome(w.Errorfd, w.Said, Mostsaid)) {
+        ::close(w.Errorfd);
+        w.Errorfd = -1;
+      }
+      if (w.Recordfd >= 0 || w.Errorfd >= 0) continue;
+      // Both pipes are at their end: the child has ended, or is about to.
       int status = 0;
-      while (::waitpid(w.Pid, &status, 0) < 0 && errno == EINTR) {
+      struct rusage usage = {};
+      while (::wait4(w.Pid, &status, 0, &usage) < 0 && errno == EINTR) {
       }
-      const size_t at = Finish(jobs, w, status);
+      const size_t at = Finish(jobs, w, status, usage);
       if (at != 0) {
         restart[w.Jobno] = true;
         restartat[w.Jobno] = at;

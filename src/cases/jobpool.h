@@ -15,8 +15,9 @@
 
 namespace cases {
 
-// Runs every job, up to jobcnt children at once. done is called with the
-// number of each job as it is complete, in the order of the jobs.
+// Runs every job, up to jobcnt children at once. done is called with each
+// job as it is complete, in the order of the jobs; its results are given
+// back after.
 void Runjobs(std::vector<Job>& jobs, uint64_t jobcnt, void (*done)(const Job& job));
 
 }  // namespace cases

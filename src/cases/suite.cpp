@@ -4,10 +4,13 @@
 
 #include <cstring>
 
+#include "cases/inputfile.h"
+#include "cases/reportfile.h"
 #include "cases/testsettings.h"
 #include "driver/diagnostics.h"
 #include "driver/requires.h"
 #include "driver/settings.h"
+#include "lint/errortext.h"
 #include "lint/report.h"
 #include "rules/ruleparser.h"
 #include "rules/textplace.h"
@@ -22,31 +25,41 @@ namespace {
 std::deque<std::vector<rules::Case>> Casetables;
 std::deque<std::string> Filenames;
 
-// The whole file read as tavri reads a rule file (a pipe is read to its
-// end); one that cannot be read ends the run as a fault of the set-up,
-// after the report (Haltsetupfault).
-std::string Readwhole(const std::string& name) {
-  Filenames.push_back(name);
-  const std::string& kept = Filenames.back();
-  driver::Settings.Rulefilename = {kept.c_str(), kept.size()};
-  Requires(driver::Runerrorhook == Haltsetupfault);
-  rules::Loadruletext(true);
-  std::string bytes(reinterpret_cast<const char*>(rules::Ruletext), rules::Ruletextsize);
-  rules::Releaseruletext();
-  return bytes;
-}
-
-const std::vector<rules::Case>& Readcasefile(const std::string& name) {
-  const std::string text = Readwhole(name);
+// Why a cases file cannot be used, when it can be read: it does not parse,
+// or holds no case. Empty when it can be used.
+std::string Parsetable(const std::string& name, const std::string& text) {
   Casetables.emplace_back();
   rules::Caseerror err;
   const auto* t = reinterpret_cast<const uint8_t*>(text.data());
   if (!rules::Parsecases(t, text.size(), Casetables.back(), err)) {
-    const std::string line = lint::Diagnosticline(name, rules::Placeat(t, text.size(), err.Ofs),
-                                                  lint::Severity::Error, err.Text);
-    driver::Haltwithmessage(line.c_str(), Setupfaultstatus);
+    return lint::Diagnosticline(name, rules::Placeat(t, text.size(), err.Ofs),
+                                lint::Severity::Error, lint::Caseserrortext(t, text.size(), err));
   }
-  return Casetables.back();
+  if (Casetables.back().empty()) {
+    return std::string(driver::Invocationname) + ": cases file `" + name + "' holds no case";
+  }
+  return std::string();
+}
+
+// A file of a folder that cannot be read: the run-time error report has
+// been written, and the folder does not run.
+struct Folderfault {};
+[[noreturn]] void Throwfolderfault() { throw Folderfault{}; }
+
+// Reads a file of a folder; false with why when it is not a regular file
+// or cannot be read.
+bool Readfolderfile(const std::string& name, std::string& out, std::string& why) {
+  driver::Runerrorhook = Throwfolderfault;
+  bool isread = false;
+  try {
+    isread = Readinputfile(name, false, out, why);
+  } catch (const Folderfault&) {
+    rules::Releaseruletext();
+    const driver::Bytestring text = driver::Lastrunerror();
+    why = std::string(driver::Invocationname) + ": " + std::string(text.Ptr, text.Len);
+  }
+  driver::Runerrorhook = Haltsetupfault;
+  return isread;
 }
 
 // The folder's name with one "/" before a file in it.
@@ -58,47 +71,67 @@ std::string Infolder(const char* dir, const char* file) {
 
 bool Isfile(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
+// The job of a folder: its rules against its input and expected, and its
+// cases file's cases.
+Job Folderjob(const char* dir) {
+  Job job{Infolder(dir, "rules"), {}, {}, false, false, {}};
+  Filenames.push_back(Infolder(dir, "input"));
+  const std::string* file = &Filenames.back();
+  std::string input, expected, why;
+  const std::string expectedname = Infolder(dir, "expected");
+  if (!Readfolderfile(*file, input, why) || !Readfolderfile(expectedname, expected, why)) {
+    job.Isunusable = job.Iscasefault = true;
+    job.Ruleerror = why;
+  }
+  Casetables.emplace_back();
+  rules::Case c;
+  c.Line = 1;
+  c.Ordinal = 1;
+  c.Isnamed = true;
+  c.Name = "input";
+  c.Word = input;
+  c.Kind = rules::Expectkind::Word;
+  c.Expected = expected;
+  c.Haslimit = false;
+  c.Limit = 0;
+  c.Textofs = 0;
+  Casetables.back().push_back(c);
+  job.Cases.push_back({&Casetables.back().back(), file});
+  Filenames.push_back(Infolder(dir, "cases"));
+  const std::string& casesname = Filenames.back();
+  if (job.Isunusable || !Isfile(casesname)) return job;
+  std::string text;
+  if (Readfolderfile(casesname, text, why)) why = Parsetable(casesname, text);
+  if (!why.empty()) {
+    job.Isunusable = job.Iscasefault = true;
+    job.Ruleerror = why;
+    return job;
+  }
+  for (const rules::Case& k : Casetables.back()) job.Cases.push_back({&k, &casesname});
+  return job;
+}
+
 }  // namespace
 
 void Gatherjobs() {
+  Requires(driver::Runerrorhook == Haltsetupfault);
   const Testsettingsrecord& t = Testsettings;
   if (!t.Casefiles.empty()) {
     std::vector<Placedcase> all;
     for (const char* name : t.Casefiles) {
-      const std::vector<rules::Case>& table = Readcasefile(name);
-      const std::string* file = &Filenames.back();
-      for (const rules::Case& c : table) all.push_back({&c, file});
+      Filenames.push_back(name);
+      const std::string& kept = Filenames.back();
+      std::string text, why;
+      // A pipe is read to its end: the cases may come from a program.
+      Readinputfile(kept, true, text, why);
+      why = Parsetable(kept, text);
+      if (!why.empty()) Endsetupfault(why.c_str());
+      for (const rules::Case& c : Casetables.back()) all.push_back({&c, &kept});
     }
-    for (const char* rules : t.Targets) Jobs.push_back(Job{rules, all, {}, false, {}});
+    for (const char* rules : t.Targets) Jobs.push_back(Job{rules, all, {}, false, false, {}});
     return;
   }
-  for (const char* dir : t.Targets) {
-    Job job{Infolder(dir, "rules"), {}, {}, false, {}};
-    const std::string inputname = Infolder(dir, "input");
-    const std::string input = Readwhole(inputname);
-    const std::string* file = &Filenames.back();
-    const std::string expected = Readwhole(Infolder(dir, "expected"));
-    Casetables.emplace_back();
-    rules::Case c;
-    c.Line = 1;
-    c.Ordinal = 1;
-    c.Isnamed = true;
-    c.Name = "input";
-    c.Word = input;
-    c.Kind = rules::Expectkind::Word;
-    c.Expected = expected;
-    c.Haslimit = false;
-    c.Limit = 0;
-    Casetables.back().push_back(c);
-    job.Cases.push_back({&Casetables.back().back(), file});
-    const std::string casesname = Infolder(dir, "cases");
-    if (Isfile(casesname)) {
-      const std::vector<rules::Case>& table = Readcasefile(casesname);
-      const std::string* cfile = &Filenames.back();
-      for (const rules::Case& k : table) job.Cases.push_back({&k, cfile});
-    }
-    Jobs.push_back(std::move(job));
-  }
+  for (const char* dir : t.Targets) Jobs.push_back(Folderjob(dir));
 }
 
 }  // namespace cases

@@ -17,10 +17,13 @@ namespace cases {
 // The jobs, in the order of the command line.
 extern std::vector<Job> Jobs;
 
-// Reads the cases files and folders of Testsettings into Jobs. A file that
-// cannot be read is reported as tavri reports it, a cases file that does
-// not parse as FILE:LINE:COLUMN: error: TEXT; either ends the process with
-// status 2.
+// Reads the cases files and folders of Testsettings into Jobs. A cases
+// file that cannot be read is reported as tavri reports it, one that does
+// not parse as FILE:LINE:COLUMN: error: TEXT, one without a case as
+// "PROGRAM: cases file `FILE' holds no case"; each ends the run as a
+// fault of the set-up. A folder whose input, expected or cases file cannot
+// be read or used is a job that does not run (Iscasefault), with that
+// line as its error; the other folders are checked.
 // REQUIRES: driver::Runerrorhook is Haltsetupfault.
 void Gatherjobs();
 

@@ -9,13 +9,21 @@
 
 namespace cases {
 
+// The step limit of a case without one of its own: twice what a quadratic
+// exercise on a word of 10,000 characters takes (a reversal makes
+// 50,000,000 steps). And the length limit.
+constexpr uint64_t Defaultsteplimit = 100000000;
+constexpr uint64_t Defaultlengthlimit = 100000000;
+
 struct Testsettingsrecord {
   uint64_t Steplimit;                  // -l
   uint64_t Lengthlimit;                // --max-length
+  uint64_t Timelimit;                  // --time-limit: CPU seconds a case, 0 for none
+  uint64_t Maxmemory;                  // --max-memory: bytes a child, 0 for none
   bool Isverbose;                      // -v: a line for every case
   bool Isjson;                         // --json
   const char* Junitfile;               // --junit FILE, null for none
-  uint64_t Jobcnt;                     // -j: children at once
+  uint64_t Jobcnt;                     // -j: children at once; 0 until set
   std::vector<const char*> Casefiles;  // -c, in order
   std::vector<const char*> Targets;    // rule files, or folders without -c
 };
@@ -23,22 +31,29 @@ struct Testsettingsrecord {
 extern Testsettingsrecord Testsettings;
 
 // Evaluates the arguments after the program's name as every companion does
-// (text/commandline.h): sets Testsettings and, for -bs, -ns and -nc,
-// driver::Settings as tavri does. Ends the process after a screen (status
-// 0) or at a bad argument (status 2).
+// (text/commandline.h): sets Testsettings, for --utf8 and --no-utf8
+// text::Isutf8text (by default, from the locale), and for -bs, -ns and -nc
+// driver::Settings as tavri does. Without -j, the number of processors.
+// Ends the process after a screen (status 0) or at a bad argument (status
+// 2).
 void Evaluatetestparams(int argc, char** argv);
 
 extern const char Testhelpscreen[];
 extern const char Testaboutscreen[];
 
-// The status of a fault of the set-up: a bad argument, a file that cannot
-// be read or used, a report or screen that cannot be written.
+// The exit statuses: every case passed; a case failed or a rule file was
+// refused (the fault of a submission); the set-up is at fault: a bad
+// argument, a cases file (or a folder's input, expected or cases) that
+// cannot be read, used or holds no case, a report or screen that cannot be
+// written. tavri-test ends with no other.
+constexpr int Passedstatus = 0;
+constexpr int Failedstatus = 1;
 constexpr int Setupfaultstatus = 2;
 
 // The run-time error hook of tavri-test (driver::Runerrorhook): a file or a
 // stream of its own that fails, its report and standard output included,
 // is reported as tavri reports it and ends the run as a fault of the
-// set-up.
+// set-up (reportfile.h, Endsetupfault).
 [[noreturn]] void Haltsetupfault();
 
 }  // namespace cases

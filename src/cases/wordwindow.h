@@ -17,6 +17,12 @@ constexpr uint64_t Windowwidth = 40;
 // ("[]" at the end of the word).
 std::string Windowtext(const uint8_t* p, uint64_t n, uint64_t mark, bool ismarked);
 
+// The same for a word of len bytes of which p holds those from position
+// start on, at least the ones the window can show (text::Gatherfrom and
+// text::Gatherto of Windowwidth).
+std::string Windowtext(const uint8_t* p, uint64_t start, uint64_t len, uint64_t mark,
+                       bool ismarked);
+
 }  // namespace cases
 
 #endif  // TAVRI_CASES_WORDWINDOW_H_

@@ -22,7 +22,7 @@ const char* InOutResCErrorString = nullptr;
 namespace {
 
 constexpr size_t Errormessagecap = 2048;
-char ErrorMessageString[Errormessagecap];
+char ErrorMessageString[Errormessagecap + 1];  // and a NUL for Lastrunerror
 size_t Errormessagelen = 0;
 
 // Appends to the report being composed, cutting it at its capacity.
@@ -85,6 +85,7 @@ void Writetostream(int fd, const char* streamname, struct iovec* iov, int cnt) {
 
 void (*Exithook)(int status) = nullptr;
 void (*Runerrorhook)() = nullptr;
+int Outofheapstatus = Runerrorstatus;
 
 void Setinoutres(int32_t num, Iodetail detail, int syserr) {
   InOutRes = num;
@@ -158,7 +159,12 @@ void Runerror(int32_t num, Callsite loc) {
                          {const_cast<char*>("\n"), 1}};
   files::Writeallbytes(2, iov, 4, {nullptr, 0, false});  // nowhere to report
   if (Runerrorhook != nullptr) Runerrorhook();
-  Endprocess(Runerrorstatus);
+  Endprocess(num == Erroutofheap ? Outofheapstatus : Runerrorstatus);
+}
+
+Bytestring Lastrunerror() {
+  ErrorMessageString[Errormessagelen] = '\0';
+  return {ErrorMessageString, Errormessagelen};
 }
 
 void Reportoutofheap(uint64_t size, Callsite loc) {

@@ -70,9 +70,18 @@ inline void Checkinoutres(Callsite loc = Here());
 // program's own (Halt); should it return, the process ends as usual.
 extern void (*Runerrorhook)();
 
+// The text of the last run-time error report, as written after the
+// invocation name and ": ", without the line feed: for a program whose
+// hook goes on (Runerrorhook) and repeats it in a report of its own.
+Bytestring Lastrunerror();
+
 // The out-of-memory failure: report 853 with the requested size. It ends
-// the process with Runerrorstatus also where Runerrorhook is set.
+// the process with Outofheapstatus also where Runerrorhook is set.
 [[noreturn]] void Reportoutofheap(uint64_t size, Callsite loc = Here());
+
+// The exit status of the out-of-memory failure: Runerrorstatus, unless a
+// program with statuses of its own sets another.
+extern int Outofheapstatus;
 
 // Closes every data file still open, ignoring failures, and ends the process
 // with the given status. Writes nothing.

@@ -5,6 +5,7 @@
 #include "lint/parsewatch.h"
 #include "lint/textplace.h"
 #include "rules/ruleparser.h"
+#include "rules/textplace.h"
 #include "rules/tokenreader.h"
 
 namespace lint {
@@ -91,7 +92,47 @@ bool Stringendingat(uint64_t at, uint64_t& open) {
   }
 }
 
+bool Isbom(const uint8_t* text, uint64_t size) {
+  return size >= 3 && text[0] == 0xef && text[1] == 0xbb && text[2] == 0xbf;
+}
+
+// The text about a byte order mark at the start of a file that prog reads.
+std::string Bomtext(const char* prog) {
+  return std::string(
+             "the file begins with a UTF-8 byte order mark (the bytes #239 #187 #191, "
+             "shown by most editors as nothing): ") +
+         prog + " reads it as part of the text, not as a mark; save the file without it";
+}
+
+const char Unterminatedhint[] =
+    " (unterminated string? strings have no escapes; a double quote is written `#34`)";
+
 }  // namespace
+
+std::string Caseserrortext(const uint8_t* text, uint64_t size, const rules::Caseerror& err) {
+  const uint64_t at = err.Ofs;
+  if (at == 0 && Isbom(text, size)) return Bomtext("tavri-test");
+  if (at < size) {
+    const char* quote = Curlyquotename(text + at, size - at);
+    if (quote != nullptr) {
+      return err.Text + " (found " + quote + "; a cases file quotes with `\"`)";
+    }
+  }
+  // Where items or the end of the side were expected, right after a
+  // string's closing quote: the string most likely ran on past a missing
+  // quote. The tokens up to the fault are those the parser read.
+  if (err.Text.rfind("expected `\"`, `#`", 0) != 0) return err.Text;
+  for (uint64_t i = 0; i < at;) {
+    const rules::Token t = rules::Readtoken(text, size, i);
+    if (t.Kind == rules::Tokenkind::End || t.Ofs >= at) break;
+    if (t.Kind == rules::Tokenkind::String && t.End == at && !t.Isopen) {
+      return err.Text + " after the string opened at " +
+             rules::Placetext(rules::Placeat(text, size, t.Ofs)) + Unterminatedhint;
+    }
+    i = t.End;
+  }
+  return err.Text;
+}
 
 std::string Syntaxerrortext(const rules::Parsestop& stop) {
   using rules::Parsestate;
@@ -100,11 +141,7 @@ std::string Syntaxerrortext(const rules::Parsestop& stop) {
   const char* base = Stateerrortext(stop.State);
   std::string out = base != nullptr ? base : "unexpected byte";
   uint64_t at = stop.Position - 1;  // the byte at fault
-  if (at == 0 && size >= 3 && text[0] == 0xef && text[1] == 0xbb && text[2] == 0xbf) {
-    return "the file begins with a UTF-8 byte order mark (the bytes #239 #187 #191, shown by "
-           "most editors as nothing): tavri reads it as part of the text, not as a mark; save "
-           "the file without it";
-  }
+  if (at == 0 && Isbom(text, size)) return Bomtext("tavri");
   if (at < size) {
     const char* quote = Curlyquotename(text + at, size - at);
     if (quote != nullptr) return out + " (found " + quote + "; the rule format quotes with `\"`)";
@@ -113,9 +150,7 @@ std::string Syntaxerrortext(const rules::Parsestop& stop) {
                  stop.State == Parsestate::Rightcountitems;
   uint64_t open;
   if (initems && Stringendingat(at, open)) {
-    out += " after the string opened at " + Placetext(open) +
-           " (unterminated string? strings have no escapes; a double quote is "
-           "written `#34`)";
+    out += " after the string opened at " + Placetext(open) + Unterminatedhint;
   } else if (stop.State == Parsestate::Commentstart && text[at] == '>') {
     out += " (the arrow is `=>`)";
   }

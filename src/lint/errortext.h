@@ -3,8 +3,10 @@
 #ifndef TAVRI_LINT_ERRORTEXT_H_
 #define TAVRI_LINT_ERRORTEXT_H_
 
+#include <cstdint>
 #include <string>
 
+#include "rules/casefile.h"
 #include "rules/parseobserver.h"
 
 namespace lint {
@@ -21,6 +23,13 @@ const char* Stateerrortext(rules::Parsestate s);
 // straight double quote at the fault, which is named. A UTF-8 byte order
 // mark at the start of the text is said to be one.
 std::string Syntaxerrortext(const rules::Parsestop& stop);
+
+// The text for an error of a cases text (rules::Parsecases), said as for a
+// rule file: a byte order mark at its start, a quotation mark other than
+// the straight double quote at the fault, and a fault right after a
+// string's closing quote where items were expected, with the place where
+// that string opened.
+std::string Caseserrortext(const uint8_t* text, uint64_t size, const rules::Caseerror& err);
 
 }  // namespace lint
 

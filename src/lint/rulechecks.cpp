@@ -1,6 +1,7 @@
 #include "lint/rulechecks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,12 +53,17 @@ void Checkpriorities(const std::vector<const rules::Rule*>& order, uint64_t firs
 // A large rule set may have a dead rule a line: the places of the rules
 // come from one pass over the text, and a warning keeps only the place of
 // the rule that covers it.
-void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
+// Gives which rules, in the order tried, can never apply.
+std::vector<bool> Checkdeadrules(const std::vector<const rules::Rule*>& order) {
   std::vector<Side> sides;
   sides.reserve(order.size());
   for (const rules::Rule* r : order) sides.push_back({r->Leftptr, r->Leftlen});
   std::vector<uint32_t> cover = Findcoveringrules(sides);
-  if (std::all_of(cover.begin(), cover.end(), [](uint32_t c) { return c == Norule; })) return;
+  std::vector<bool> isdead(order.size());
+  for (size_t j = 0; j < order.size(); ++j) isdead[j] = cover[j] != Norule;
+  if (std::all_of(cover.begin(), cover.end(), [](uint32_t c) { return c == Norule; })) {
+    return isdead;
+  }
   std::vector<uint64_t> offsets(order.size());
   for (size_t j = 0; j < order.size(); ++j) offsets[j] = order[j]->Textofs;
   std::vector<rules::Textplace> places(order.size());
@@ -80,6 +86,7 @@ void Checkdeadrules(const std::vector<const rules::Rule*>& order) {
                                                     : Message::Deadbyinside;
     Adddeadrule(offsets[j], kind, places[cover[j]]);
   }
+  return isdead;
 }
 
 // "1st", "2nd", "3rd", "4th", ..., "11th", ..., "21st".
@@ -120,6 +127,22 @@ void Checkendlessrun(const std::vector<const rules::Rule*>& order) {
   Adddiagnostic(order[k]->Textofs, Severity::Warning, std::move(why));
 }
 
+// A rule whose two sides are equal leaves the word as it was: the same
+// rule is then the first to apply again, in every step, unless it ends the
+// run. One that can never apply is warned of as such.
+void Checkstillrules(const std::vector<const rules::Rule*>& order,
+                     const std::vector<bool>& isdead) {
+  for (size_t j = 0; j < order.size(); ++j) {
+    const rules::Rule* r = order[j];
+    if (isdead[j] || r->Isterm || r->Leftlen != r->Rightlen) continue;
+    if (r->Leftlen > 0 && std::memcmp(r->Leftptr, r->Rightptr, r->Leftlen) != 0) continue;
+    Adddiagnostic(r->Textofs, Severity::Warning,
+                  "the two sides of this rule are equal and it does not terminate: once it "
+                  "applies, it leaves the word as it was and applies again in every step, and "
+                  "the run never ends (a terminating rule, with `$`, would end it there)");
+  }
+}
+
 }  // namespace
 
 void Checkfinallist(bool iswarnings) {
@@ -135,8 +158,9 @@ void Checkfinallist(bool iswarnings) {
     Checkpriorities(order, firstofs);
   }
   if (!iswarnings) return;
-  Checkdeadrules(order);
+  const std::vector<bool> isdead = Checkdeadrules(order);
   Checkendlessrun(order);
+  Checkstillrules(order, isdead);
 }
 
 }  // namespace lint

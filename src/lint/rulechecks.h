@@ -1,8 +1,9 @@
 // The checks of the final rule list, in the order the rules are tried: the
 // two checks of tavri (a first rule that searches the empty word and does
 // not terminate; rules sharing a priority), each failure reported with its
-// places, the rules that can never apply, and a run that can never end
-// whatever the word.
+// places, the rules that can never apply, a run that can never end
+// whatever the word, and a rule that leaves the word as it was and does
+// not terminate.
 #ifndef TAVRI_LINT_RULECHECKS_H_
 #define TAVRI_LINT_RULECHECKS_H_
 

@@ -170,6 +170,7 @@ bool Parsecases(const uint8_t* text, uint64_t size, std::vector<Case>& out, Case
       opens.push_back(r.Pos);
       Case c;
       c.Ordinal = opens.size();
+      c.Textofs = r.Pos;
       Readcase(r, c);
       if (!c.Isnamed) c.Name = std::to_string(c.Ordinal);
       out.push_back(std::move(c));

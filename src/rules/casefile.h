@@ -35,6 +35,7 @@ struct Case {
   std::string Expected;  // for Expectkind::Word
   bool Haslimit;         // a step limit of its own
   uint64_t Limit;
+  uint64_t Textofs;  // offset of its "(" in the text
 };
 
 struct Caseerror {

@@ -292,20 +292,28 @@ function nativeTest(rules, cases, flags = []) {
   return { status: r.status, stderr: r.stderr, objects };
 }
 
+// The members of a native record and test()'s names for them; the words
+// are bytes in test(). rules is the rule file's name, always 'rules'.
+const CASE_MEMBERS = {
+  file: 'file', line: 'line', name: 'name', input: 'input', steplimit: 'stepLimit', passed: 'passed',
+  expect: 'expect', expected: 'expected', end: 'end', steps: 'steps', loopfrom: 'loopFrom',
+  looprulecount: 'loopRuleCount', looprules: 'loopRules', limit: 'limit', length: 'length', word: 'word',
+  wordfrom: 'wordFrom', wordpart: 'wordPart', difference: 'difference', message: 'message',
+};
+const BYTE_MEMBERS = new Set(['input', 'expected', 'word', 'wordpart']);
+
 // test()'s result holds every field of every native record, and the totals.
 function assertSameTest(result, want) {
   const records = want.objects.filter((o) => 'line' in o);
   assert.equal(result.cases.length, records.length);
   for (let i = 0; i < records.length; ++i) {
     const o = records[i];
-    const expected = {
-      file: o.file, line: o.line, name: o.name, word: latin1(o.word), passed: o.passed, expect: o.expect,
-      end: o.end, steps: o.steps,
-    };
-    if ('steplimit' in o) expected.stepLimit = o.steplimit;
-    if ('expected' in o) expected.expected = latin1(o.expected);
-    if ('got' in o) expected.got = latin1(o.got);
-    if ('message' in o) expected.message = o.message;
+    const expected = {};
+    for (const [member, value] of Object.entries(o)) {
+      if (member === 'rules') continue;
+      assert.ok(member in CASE_MEMBERS, `a member test() does not know: ${member}`);
+      expected[CASE_MEMBERS[member]] = BYTE_MEMBERS.has(member) ? latin1(value) : value;
+    }
     assert.deepEqual(result.cases[i], expected, `the case at line ${o.line}`);
   }
   const summary = want.objects.find((o) => 'rules' in o && !('line' in o));
@@ -393,6 +401,22 @@ test('test() and startTest() agree with native tavri-test --json on a generated 
     'true:length', 'false:length', 'false:not run']) assert.ok(seen.has(v), `no case ${v}`);
 });
 
+test('test() gives a long word\'s part, a loop\'s rules and the limits as native tavri-test --json', async () => {
+  const rules = '("x" => "z")\n("q" => "qq")\n("b" => "c")\n("c" => "b")\n';
+  const a = (n) => 'a'.repeat(n);
+  const cases =
+    `(name "long" "${a(1500)}x${a(500)}" => "${a(1500)}y${a(500)}")\n("${a(1500)}" => "${a(1500)}")\n` +
+    '(steps 3 "q" => "q")\n("b" => never)\n("qq" => "qqq")\n';
+  const result = await api.test(rules, cases, { maxLength: 40 });
+  assertSameTest(result, nativeTest(rules, cases, ['--max-length', '40']));
+  const [long, same, limited, loop, grown] = result.cases;
+  assert.deepEqual([long.length, long.wordFrom, long.wordPart.length, long.difference, long.word], [2001, 1244, 512, 1500, undefined]);
+  assert.deepEqual([same.passed, same.wordFrom, same.wordPart.length], [true, 1244, 256]);
+  assert.deepEqual([limited.stepLimit, limited.limit, limited.word], [3, 3, Uint8Array.from('qqqq', (c) => c.charCodeAt(0))]);
+  assert.deepEqual([loop.loopFrom, loop.loopRuleCount, loop.loopRules], [0, 2, ['3:1', '4:1']]);
+  assert.deepEqual([grown.end, grown.limit, grown.length], ['length', 40, 41]);
+});
+
 test('test() refuses a cases file as tavri-test does, and bad options before it runs', async () => {
   const rules = '("1" => "0|")';
   for (const cases of ['("1" => )', '(name "x" "1" => "|"', '("1" => "|") x']) {
@@ -411,8 +435,16 @@ test('test() refuses a cases file as tavri-test does, and bad options before it 
     await assert.rejects(api.test(rules, '', options), TypeError);
     assert.throws(() => api.startTest(rules, '', options), TypeError);
   }
-  const none = await api.test(rules, '-- no cases\n');
-  assert.deepEqual(none, { status: 0, cases: [], passed: 0, failed: 0 });
+  // A table without a case is refused too, as tavri-test refuses it.
+  const want = runNative('tavri-test', ['--json', '-c', 'cases', 'rules'], { rules, cases: '-- no cases\n' });
+  assert.equal(want.status, 2);
+  await assert.rejects(api.test(rules, '-- no cases\n'), (e) => {
+    assert.equal(e.name, 'TestError');
+    assert.equal(e.status, 2);
+    assert.equal(e.message, Buffer.from(want.stderr).toString('latin1').trimEnd());
+    assert.match(e.message, /holds no case/);
+    return true;
+  });
 });
 
 test('startTest() stops at once', async () => {

@@ -70,7 +70,7 @@ export function start(program: Program, args: string[], options?: RunOptions): S
 
 /** The options of tavri-test that test() takes; each left out is tavri-test's default. */
 export interface TestOptions {
-  /** The step limit of a case without one of its own (-l), default 10000000. */
+  /** The step limit of a case without one of its own (-l), default 100000000. */
   limit?: number | bigint | string;
   /** The length limit (--max-length): a run stops once the word holds more characters, default 100000000. */
   maxLength?: number | bigint | string;
@@ -80,8 +80,13 @@ export interface TestOptions {
   check?: boolean;
 }
 
-/** How a case's run stopped, as tavri-test --json names it. */
-export type TestEnd = 'ended' | 'limit' | 'length' | 'loop' | 'crash' | 'not run';
+/**
+ * How a case's run stopped, as tavri-test --json names it: it ended, a
+ * step limit, the length limit, a loop, the CPU time or the memory of
+ * tavri-test's --time-limit or --max-memory (which test() does not set),
+ * a crash of the run, or not run (the rule file cannot be used).
+ */
+export type TestEnd = 'ended' | 'limit' | 'length' | 'loop' | 'time' | 'memory' | 'crash' | 'not run';
 
 /** One case of the table and what came of it: a line of tavri-test --json. */
 export interface TestCase {
@@ -92,7 +97,7 @@ export interface TestCase {
   /** Its name (UTF-8), or its number in the file when it has none. */
   name: string;
   /** The word the case runs on. */
-  word: Uint8Array;
+  input: Uint8Array;
   /** The case's own step limit (steps N), if it has one. */
   stepLimit?: number;
   passed: boolean;
@@ -101,16 +106,32 @@ export interface TestCase {
   /** The expected word, when expect is 'word'. */
   expected?: Uint8Array;
   end: TestEnd;
-  /** Steps made (the limit, for end 'limit'). */
+  /** Steps made (the limit, for end 'limit'; for a loop, the step whose word came before). */
   steps: number;
-  /** The word the run ended with, when end is 'ended'. */
-  got?: Uint8Array;
+  /** For a loop: the earlier step that had the same word. */
+  loopFrom?: number;
+  /** For a loop: the number of rules applied between the two steps. */
+  loopRuleCount?: number;
+  /** For a loop: the places "LINE:COLUMN" in the rules of the first eight of those rules. */
+  loopRules?: string[];
+  /** The limit that stopped the run (end 'limit', 'length', 'time' or 'memory'): steps, characters, seconds or bytes. */
+  limit?: number;
+  /** The length of the word the run left, where it is known (end 'ended', 'limit', 'length' or 'loop'). */
+  length?: number;
+  /** The word the run left, when it has at most 1024 bytes. */
+  word?: Uint8Array;
+  /** For a longer word: the position of the first byte of wordPart. */
+  wordFrom?: number;
+  /** For a longer word: its bytes from wordFrom on, 256 on each side of the first difference (or from the start). */
+  wordPart?: Uint8Array;
+  /** For a case that expects a word and failed with the word known: the first position where the two differ. */
+  difference?: number;
   /** For a case that failed: its line in tavri-test's report, the window around the first difference included. */
   message?: string;
 }
 
 export interface TestResult {
-  /** tavri-test's exit status: 0 every case passed, 1 one failed, 2 the rule file cannot be used. */
+  /** tavri-test's exit status: 0 every case passed, 1 one failed or the rule file cannot be used. */
   status: number;
   /** One a case, in the order of the cases file. */
   cases: TestCase[];
@@ -122,8 +143,9 @@ export interface TestResult {
 
 /**
  * The Error that test() and startTest() reject with when tavri-test gives
- * no result: a cases file that does not parse (message: "cases:LINE:COLUMN:
- * error: ..."), a bad option, or a run that failed under a case.
+ * no result, with status 2: a cases file that does not parse (message:
+ * "cases:LINE:COLUMN: error: ...") or holds no case, a bad option, or a run
+ * that failed under a case.
  */
 export interface TestError extends Error {
   name: 'TestError';

@@ -296,21 +296,34 @@ function testArgs(options) {
 
 const utf8Decoder = new TextDecoder();
 
-// A case's record as test() gives it: words as bytes, the name as text.
+// A case's record as test() gives it: its members in camelCase, words as
+// bytes, the name as text; each member the record has not, left out.
 function caseOf(o) {
   const c = {
     file: o.file,
     line: o.line,
     name: utf8Decoder.decode(latin1Bytes(o.name)),
-    word: latin1Bytes(o.word),
-    passed: o.passed,
-    expect: o.expect,
-    end: o.end,
-    steps: o.steps,
+    input: latin1Bytes(o.input),
   };
   if ('steplimit' in o) c.stepLimit = o.steplimit;
+  c.passed = o.passed;
+  c.expect = o.expect;
   if ('expected' in o) c.expected = latin1Bytes(o.expected);
-  if ('got' in o) c.got = latin1Bytes(o.got);
+  c.end = o.end;
+  c.steps = o.steps;
+  if ('loopfrom' in o) {
+    c.loopFrom = o.loopfrom;
+    c.loopRuleCount = o.looprulecount;
+    c.loopRules = o.looprules;
+  }
+  if ('limit' in o) c.limit = o.limit;
+  if ('length' in o) c.length = o.length;
+  if ('word' in o) c.word = latin1Bytes(o.word);
+  if ('wordfrom' in o) {
+    c.wordFrom = o.wordfrom;
+    c.wordPart = latin1Bytes(o.wordpart);
+  }
+  if ('difference' in o) c.difference = o.difference;
   if ('message' in o) c.message = o.message;
   return c;
 }
@@ -319,9 +332,10 @@ function testResultOf(r) {
   const lines = latin1Decoder.decode(r.stdout).split('\n').filter((t) => t.startsWith('{'));
   const objects = lines.map((t) => JSON.parse(t));
   const summary = objects.find((o) => 'rules' in o && !('line' in o));
-  // No summary: the cases file or an argument was refused, or the run
-  // failed under a case (out of memory); stderr says why.
-  if (summary === undefined || (r.status !== 0 && r.status !== 1 && !('error' in summary))) {
+  // No summary, or status 2: the cases file or an argument was refused, or
+  // the run failed under a case (out of memory); stderr says why. A rule
+  // file that cannot be used has a summary with its error, and status 1.
+  if (summary === undefined || (r.status !== 0 && r.status !== 1)) {
     const text = latin1Decoder.decode(r.stderr).trimEnd();
     const e = new Error(text === '' ? `tavri-test ended with status ${r.status}` : text);
     e.name = 'TestError';

@@ -58,7 +58,7 @@ test('an exercise link shows the verdicts, and the right rules turn every row to
   const title = 'Binary to unary\nWrite rules that turn a binary number into as many bars.\n<b>bold</b> & <img src=x>';
   const page = await harness.open(exerciseHash(twoOfThree, table, title));
   assert.deepEqual(await checkedRows(page, '2 passed, 1 failed'), [
-    ['fail', 'expected ||[|]||, got ||[] (first difference at position 2)'],
+    ['fail', 'expected ||[|]||, got ||[] after 7 steps (first difference at position 2)'],
     ['pass', ''],
     ['pass', ''],
   ]);
@@ -88,10 +88,19 @@ test('a looping case shows the loop, and a case with its own step limit the limi
   const cases = `${table}(steps 2 "11" => "|||")\n("1" => never)\n`;
   const page = await harness.open(exerciseHash(loops, cases));
   assert.deepEqual(await checkedRows(page, '2 passed, 3 failed'), [
-    ['loop', 'expected |||||, stopped after 7 steps: the word after step 7 is the word after step 5, the run never ends'],
+    [
+      'loop',
+      'expected |||||, stopped after 7 steps: the word after step 7 is the word after step 5, the run never ends: the rules at 2:1 and 3:1 turn |0|00 into itself',
+    ],
     ['pass', ''],
-    ['loop', 'expected |, stopped after 3 steps: the word after step 3 is the word after step 1, the run never ends'],
-    ['limit', 'expected |||, stopped after 2 steps: the step limit'],
+    [
+      'loop',
+      'expected |, stopped after 3 steps: the word after step 3 is the word after step 1, the run never ends: the rules at 2:1 and 3:1 turn 0| into itself',
+    ],
+    [
+      'limit',
+      'expected [|]||, stopped after 2 steps: the step limit, the word has 4 characters: [0]|0| (first difference at position 0)',
+    ],
     ['pass', ''],
   ]);
   assert.equal(await page.$eval('[data-testid="case-row"]:nth-child(4) input[id$="-steps"]', (e) => e.value), '2');

@@ -113,12 +113,19 @@ export async function use(): Promise<void> {
   for (const c of checked.cases) {
     const one: TestCase = c;
     const place: [string, number, string] = [one.file, one.line, one.name];
-    const words: [Uint8Array, Uint8Array | undefined, Uint8Array | undefined] = [one.word, one.expected, one.got];
+    const words: [Uint8Array, Uint8Array | undefined, Uint8Array | undefined, Uint8Array | undefined] = [
+      one.input, one.expected, one.word, one.wordPart];
     const verdict: [boolean, 'word' | 'limit' | 'never', TestEnd, number] = [one.passed, one.expect, one.end, one.steps];
     const own: number | undefined = one.stepLimit;
+    const left: [number | undefined, number | undefined, number | undefined, number | undefined] = [
+      one.limit, one.length, one.wordFrom, one.difference];
+    const loop: [number | undefined, number | undefined, string[] | undefined] = [one.loopFrom, one.loopRuleCount, one.loopRules];
     const report: string | undefined = one.message;
+    const stopped: TestEnd[] = ['time', 'memory'];
     // @ts-expect-error a case ends in one of the ways tavri-test names
     const bad: TestEnd = 'stopped';
+    // @ts-expect-error the word the run ended with is word, and the case's word input
+    const gone = one.got;
   }
   const inworker: StartedTest = startTest('', '');
   inworker.stop();

@@ -3,8 +3,8 @@
 // typed as the word of the run is (bytes.js), expect 'word', 'limit' or
 // 'never', steps a step limit of its own or ''. A table is written as a
 // cases file a case a line; a file is read back into rows from the records
-// that tavri-test gives for it (casesOfRecords), so that one parser reads
-// the format.
+// that tavri-test gives for it (rowsOfCases: each record's input word and
+// own step limit), so that one parser reads the format.
 import { parseWord, sideText, utf8Bytes, wordText } from './bytes.js';
 
 let nextId = 1;
@@ -54,7 +54,7 @@ export function rowsOfCases(cases, { utf8 = true } = {}) {
   return cases.map((c, i) =>
     newRow({
       name: c.name === String(i + 1) ? '' : c.name,
-      word: wordText(c.word, { utf8 }),
+      word: wordText(c.input, { utf8 }),
       expect: c.expect,
       expected: c.expected ? wordText(c.expected, { utf8 }) : '',
       steps: c.stepLimit === undefined ? '' : String(c.stepLimit),
@@ -62,19 +62,20 @@ export function rowsOfCases(cases, { utf8 = true } = {}) {
   );
 }
 
-// How a checked case shows: pass, fail (a wrong word), limit (the step or
-// the length limit stopped it), loop, or error (not run).
+// How a checked case shows: pass, fail (a wrong word), limit (a step,
+// length, time or memory limit stopped it), loop, or error (not run).
 export function verdictOf(c) {
   if (c.passed) return 'pass';
   if (c.end === 'ended') return 'fail';
-  if (c.end === 'limit' || c.end === 'length') return 'limit';
+  if (['limit', 'length', 'time', 'memory'].includes(c.end)) return 'limit';
   if (c.end === 'loop') return 'loop';
   return 'error';
 }
 
 // The report line of a failed case without its place and name: "expected
-// ||[|]||, got ||[] (first difference at position 2)", "expected |||, stopped
-// after 7 steps: ...". The whole line where it does not start so.
+// ||[|]||, got ||[] after 7 steps (first difference at position 2)",
+// "expected |||, stopped after 7 steps: ...". The whole line where it does
+// not start so.
 export function caseDetail(c) {
   if (!c.message) return '';
   // The name as the report shows it, its UTF-8 as letters or as codes.

@@ -49,7 +49,7 @@ function batcher(progress) {
 
 async function warm(m) {
   const { run, test } = await api;
-  if (m.program === 'tavri-test') await test('', '');
+  if (m.program === 'tavri-test') await test('', '("" => "")');
   else await run(m.program, ['-a']);
   return true;
 }
