@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, and the Debian package made from it.
 # Every program of TAVRI_PROGRAMS brings its binary, its manual page and
-# its completions; the examples, the README and the Vim files go once.
+# its completions; the examples, the README and its documents and the Vim
+# files go once.
 #
 #   cmake --install build --strip                 binaries without symbols
 #   cd build && cpack -G DEB                      tavri_VERSION_ARCH.deb
@@ -22,6 +23,9 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The documents the README links to, where its links find them.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/behaviour.md ${PROJECT_SOURCE_DIR}/doc/node.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 # The licence, in the form Debian reads from share/doc/PACKAGE/copyright.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Vim reads share/vim/vimfiles when it is installed under the same prefix

@@ -20,6 +20,8 @@ endforeach()
 set(prefix "${PREFIX}-plain")
 
 set(expected share/doc/tavri/README.md
+             share/doc/tavri/doc/behaviour.md
+             share/doc/tavri/doc/node.md
              share/doc/tavri/copyright
              share/vim/vimfiles/syntax/tavri.vim
              share/vim/vimfiles/ftdetect/tavri.vim

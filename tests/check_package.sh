@@ -40,6 +40,8 @@ echo "$info" | grep -q ' md5sums' || fail "no md5sums"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 want=(./usr/share/doc/tavri/README.md
+      ./usr/share/doc/tavri/doc/behaviour.md
+      ./usr/share/doc/tavri/doc/node.md
       ./usr/share/doc/tavri/copyright
       ./usr/share/vim/vimfiles/syntax/tavri.vim
       ./usr/share/vim/vimfiles/ftdetect/tavri.vim
