@@ -1,7 +1,8 @@
 // Runs of tavri-trace through the JavaScript API in Node, for
 // bench/guardcost.py: the folder's rules and input, with --loops or not,
-// under a step limit or none. The module is compiled by a first run, as
-// the page compiles it once; then each of --runs runs is timed by the
+// under a step limit or none. The module is compiled by three first runs,
+// as the page compiles it once and the engine optimizes what runs often;
+// then each of --runs runs is timed by the
 // process's CPU time (user and system, all its threads). Prints the median
 // CPU seconds and the peak resident size in kilobytes; ends with status 1
 // when a run does not stop as tavri-trace stops (0 or 3).
@@ -34,7 +35,7 @@ async function once() {
   }
 }
 
-await once();
+for (let k = 0; k < 3; ++k) await once();
 const times = [];
 for (let k = 0; k < Number(opts.runs); ++k) {
   const before = process.cpuUsage();

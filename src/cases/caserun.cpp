@@ -17,7 +17,6 @@ namespace cases {
 
 namespace {
 
-bool Ishashbase = false;           // the hash base is chosen once a process
 bool Isbegun = false;              // the steps were begun on the rule list
 uint64_t Growth = trace::Nobound;  // the most a step of the rule list adds
 
@@ -103,10 +102,6 @@ void Resetcore() {
 Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit,
                    trace::Forwardsteps forward) {
   if (word::Usednodecnt() > Keptnodes) Resetcore();
-  if (!Ishashbase) {
-    trace::Choosehashbase();
-    Ishashbase = true;
-  }
   trace::Replaceword(w, n);
   // What the steps built for the rule list (the automaton) serves every
   // case of the list.

@@ -688,12 +688,14 @@ Guardoutcome Runguarded(const Guardsettings& s) {
   Startptr = s.Startptr != nullptr ? s.Startptr : Startcopy.Ptr;
   Startcnt = len;
   Guardwindow win = Firstguardwindow(s.Steplimit, len);
-  // The steps before the first window, as a plain run makes them.
+  // The steps before the first window, as a plain run makes them; the
+  // hashes are needed only from there on.
   while (g.Step < win.Start) {
     uint64_t n = win.Start - g.Step;
     const uint64_t room = Lengthroom(g, Runlength());
     if (!Forward(g, n < room ? n : room, out)) return out;
   }
+  Choosehashbaseonce();
   // Until a window has shown otherwise, every compare is taken to hash
   // the word, and the first words are run for their lengths first.
   double match = 1;

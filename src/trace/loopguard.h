@@ -89,7 +89,9 @@ struct Guardoutcome {
 // length limit (or it is so at the start) while a rule still applies, or a
 // word repeats. The word is then that after the last step counted in the
 // outcome. A step that ends the run ends it, whatever its length.
-// REQUIRES: Choosehashbase was called; Beginsteps was, for the word.
+// The hash base is chosen (Choosehashbaseonce) when the run goes on long
+// enough to need it.
+// REQUIRES: Beginsteps was called for the word.
 Guardoutcome Runguarded(const Guardsettings& s);
 
 // What the guard keeps is kept from one run to the next, for a program

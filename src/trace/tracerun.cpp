@@ -179,7 +179,6 @@ uint64_t Countedsteps(uint64_t done, uint64_t n, bool& ended) {
 void Runguardedsteps() {
   const Tracesettingsrecord& t = Tracesettings;
   Runrecord& run = Runinfo;
-  Choosehashbase();
   if (t.Isstats) {
     Makeruletable();
     run.Startlen = Walkwordlength();

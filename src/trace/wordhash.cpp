@@ -9,6 +9,12 @@ namespace trace {
 
 uint64_t Hashbase = 257;
 
+namespace {
+
+bool Ishashbasechosen = false;
+
+}  // namespace
+
 void Choosehashbase() {
   uint64_t seed = 0;
   if (::getentropy(&seed, sizeof seed) != 0) {
@@ -20,6 +26,11 @@ void Choosehashbase() {
   }
   constexpr uint64_t Margin = uint64_t{1} << 20;
   Hashbase = Margin + seed % (Hashprime - 2 * Margin);
+  Ishashbasechosen = true;
+}
+
+void Choosehashbaseonce() {
+  if (!Ishashbasechosen) Choosehashbase();
 }
 
 uint64_t Hashstoredword(uint64_t& len) {

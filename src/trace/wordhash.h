@@ -53,6 +53,11 @@ extern uint64_t Hashbase;
 // write words that collide on purpose.
 void Choosehashbase();
 
+// Choosehashbase, unless it was called before in the process: for a run
+// that needs no hash unless it goes on long (the source of randomness can
+// cost more than a short run).
+void Choosehashbaseonce();
+
 // The hash of n bytes, and Base^n in pow.
 inline uint64_t Hashbytes(const uint8_t* p, uint64_t n, uint64_t& pow) {
   uint64_t h = 0;
