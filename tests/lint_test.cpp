@@ -50,8 +50,8 @@ void Expectcases(const std::vector<Case>& cases, const Lintoptions& o = Lintopti
 const char Unterminated[] =
     " (unterminated string? strings have no escapes; a double quote is written `#34`)";
 
-// The faults the issue was filed for.
-TEST_F(Lint, IssueSyntaxCases) {
+// The faults tavri-lint is there to find, one row each.
+TEST_F(Lint, SyntaxFaults) {
   Expectcases({
       {R"x(("a" -> "b"))x",
        "rules:1:7: error: expected `-` or `/` after `-`: a comment is `-- ...` or "
@@ -99,7 +99,7 @@ TEST_F(Lint, MissingQuoteNamesLineAndColumn) {
   EXPECT_EQ(lint::Parsed.Stop.Position, 110u);
 }
 
-TEST_F(Lint, IssueCheckAndWarningCases) {
+TEST_F(Lint, CheckAndWarningFaults) {
   Expectcases({
       {R"x((p1 "a"=>"X")("b"=>"Y")(p2 "c"=>"Z"))x",
        "rules:1:24: error: more than one rule owns priority 2: this rule (given by its "

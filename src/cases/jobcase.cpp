@@ -30,7 +30,9 @@ bool Loadjobrules(const std::string& name, std::string& why) {
   }
   rules::Ruletext = reinterpret_cast<uint8_t*>(Ruletextkept.data());
   rules::Ruletextsize = Ruletextkept.size();
-  lint::Checkloadedtext(false);  // the errors alone: whether tavri takes the rules
+  // The errors alone, whether tavri takes the rules; the list the check
+  // made is the final one then.
+  lint::Checkloadedtext(false, true);
   for (const lint::Diagnostic& d : lint::Diaglist) {
     if (d.Level != lint::Severity::Error) continue;
     why = lint::Diagnosticline(name.c_str(), lint::Placeof(d.Ofs), d.Level,
@@ -38,7 +40,6 @@ bool Loadjobrules(const std::string& name, std::string& why) {
     Makeoneline(why);
     return false;
   }
-  rules::Makerulelist();
   return true;
 }
 

@@ -27,14 +27,17 @@ namespace {
 // a parse built before an error (the head sentinel first); either way the
 // records are linked up to a null link.
 struct Listscope {
-  ~Listscope() { rules::Releaserulelist(); }
+  bool Iskept = false;  // the final list stays, the text having no error
+  ~Listscope() {
+    if (!Iskept) rules::Releaserulelist();
+  }
 };
 
 }  // namespace
 
 void Throwrunfailed() { throw Runfailed{}; }
 
-void Checkloadedtext(bool iswarnings) {
+void Checkloadedtext(bool iswarnings, bool iskeeplist) {
   Cleardiagnostics();
   Forgetlines();
   bool isnorule = false;
@@ -45,6 +48,7 @@ void Checkloadedtext(bool iswarnings) {
       rules::Releasesentinels();
       isnorule = rules::Fstruleptr == nullptr;
       Checkfinallist(iswarnings);
+      scope.Iskept = iskeeplist && !Haserror();
     } else {
       const rules::Parsestop& stop = Parsed.Stop;
       Adddiagnostic(stop.Position - 1, Severity::Error, Syntaxerrortext(stop));

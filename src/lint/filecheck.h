@@ -16,9 +16,11 @@ struct Runfailed {};
 [[noreturn]] void Throwrunfailed();
 
 // Checks the loaded text (rules::Ruletext) and leaves its diagnostics in
-// Diaglist, in the order of the text. The rule list is given back. Without
+// Diaglist, in the order of the text. The rule list is given back, but
+// with iskeeplist for a text without an error: then it stays as
+// rules::Makerulelist would leave it, sorted and checked. Without
 // iswarnings, only the errors: whether tavri would take the rules.
-void Checkloadedtext(bool iswarnings = true);
+void Checkloadedtext(bool iswarnings = true, bool iskeeplist = false);
 
 // Loads the file (name of len bytes; "" and "-" stand for standard input,
 // also a pipe) and checks it. Returns false when it cannot be read: the
