@@ -501,7 +501,13 @@ TEST_F(Grading, JunitHasTimes) {
   const char* py = PYTHON3_PROGRAM;
   if (py[0] == '\0') GTEST_SKIP() << "python3 is not installed";
   Writefile(F("rules"), Reversal);
-  const std::string w = Mixedword(3000);
+  // A case long enough to take a measurable time: the sanitizers' checks of
+  // every step read the whole word, so a shorter word does it there.
+#ifdef TAVRI_SANITIZE
+  const std::string w = Mixedword(300);
+#else
+  const std::string w = Mixedword(5000);
+#endif
   Writefile(F("cases"), "(\"ab\" => \"ba\")\n(\"" + w + "\" => \"" +
                             std::string(w.rbegin(), w.rend()) + "\")\n(\"\" => \"\")\n");
   Writefile(F("bad"), "(");

@@ -59,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool linterror = lint::Haserror();
   std::string out;
   for (size_t i = 0; i < lint::Diaglist.size(); ++i) {
-    if (lint::Diaglist[i].Ofs >= size) __builtin_trap();  // points into the text
+    // It points into the text; the warning that a text holds no rule
+    // points at the start of an empty one.
+    const uint64_t ofs = lint::Diaglist[i].Ofs;
+    if (ofs >= size && !(ofs == 0 && size == 0)) __builtin_trap();
     lint::Lintsettings.Iscaret = true;
     lint::Lintsettings.Isjson = false;
     lint::Formatdiagnostic(out, "f", i);
