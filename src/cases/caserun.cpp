@@ -99,8 +99,8 @@ void Resetcore() {
   Growth = trace::Nobound;
 }
 
-Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit,
-                   trace::Forwardsteps forward) {
+trace::Guardoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit,
+                            trace::Forwardsteps forward) {
   if (word::Usednodecnt() > Keptnodes) Resetcore();
   trace::Replaceword(w, n);
   // What the steps built for the rule list (the automaton) serves every
@@ -112,15 +112,7 @@ Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t le
     Isbegun = true;
   }
   if (Growth == trace::Nobound) Growth = trace::Mostgrowth();
-  const trace::Guardoutcome o = trace::Runguarded({steplimit, lengthlimit, forward, w, n, Growth});
-  Runoutcome out = {Runend::Ended, o.Steps, o.Loopfrom, o.Length};
-  switch (o.End) {
-    case trace::Guardend::Ended: break;
-    case trace::Guardend::Limit: out.End = Runend::Limit; break;
-    case trace::Guardend::Toolong: out.End = Runend::Length; break;
-    case trace::Guardend::Loop: out.End = Runend::Loop; break;
-  }
-  return out;
+  return trace::Runguarded({steplimit, lengthlimit, forward, w, n, Growth});
 }
 
 void Copyfinalword(driver::Growarray<uint8_t>& out, uint64_t len) { trace::Copyword(out, len); }
@@ -138,22 +130,22 @@ bool Isfinalword(const uint8_t* e, uint64_t n, uint64_t& diff) {
 Caseresult Checkcase(const rules::Case& c, uint64_t steplimit, uint64_t lengthlimit,
                      trace::Forwardsteps forward) {
   if (c.Haslimit) steplimit = c.Limit;
-  const Runoutcome o = Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()), c.Word.size(),
-                               steplimit, lengthlimit, forward);
+  const trace::Guardoutcome o = Runcase(reinterpret_cast<const uint8_t*>(c.Word.data()),
+                                        c.Word.size(), steplimit, lengthlimit, forward);
   Caseresult r = Notrunresult();
   r.Steps = o.Steps;
   r.Length = o.Length;
   switch (o.End) {
-    case Runend::Ended: r.Kind = Outcomekind::Ended; break;
-    case Runend::Limit:
+    case trace::Guardend::Ended: r.Kind = Outcomekind::Ended; break;
+    case trace::Guardend::Limit:
       r.Kind = Outcomekind::Limit;
       r.Limit = steplimit;
       break;
-    case Runend::Length:
+    case trace::Guardend::Toolong:
       r.Kind = Outcomekind::Length;
       r.Limit = lengthlimit;
       break;
-    case Runend::Loop:
+    case trace::Guardend::Loop:
       r.Kind = Outcomekind::Loop;
       r.Loopfrom = o.Loopfrom;
       break;

@@ -19,20 +19,6 @@
 
 namespace cases {
 
-enum class Runend : uint8_t {
-  Ended,   // no rule applies, or a terminating rule applied
-  Limit,   // a rule still applied after the step limit's last step
-  Length,  // a rule still applies to a word longer than the length limit
-  Loop,    // the word after step Steps is the word after step Loopfrom
-};
-
-struct Runoutcome {
-  Runend End;
-  uint64_t Steps;     // steps made; the limit for Limit
-  uint64_t Loopfrom;  // for Loop
-  uint64_t Length;    // the word's length at the end
-};
-
 // Puts the core's word side back to that of process start: the word store,
 // what the step loop and the loop guard keep. The rule list stays; what
 // the cases after it run on may be another.
@@ -43,8 +29,8 @@ void Resetcore();
 // rules serves them all). The word the run ends with stays in the store
 // (Copyfinalword). forward makes the run's own steps, as in
 // trace::Runguarded; null for a plain run's.
-Runoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit,
-                   trace::Forwardsteps forward = nullptr);
+trace::Guardoutcome Runcase(const uint8_t* w, uint64_t n, uint64_t steplimit, uint64_t lengthlimit,
+                            trace::Forwardsteps forward = nullptr);
 
 // Copies the word left by Runcase, of len bytes, into out.
 void Copyfinalword(driver::Growarray<uint8_t>& out, uint64_t len);

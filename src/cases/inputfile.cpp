@@ -33,6 +33,8 @@ const char* Kindname(mode_t mode) {
 
 }  // namespace
 
+void Throwfilefault() { throw Filefault{}; }
+
 bool Readinputfile(const std::string& name, bool isstreamtaken, std::string& out,
                    std::string& why) {
   out.clear();

@@ -11,39 +11,13 @@
 #include <string>
 
 #include "cases/caserun.h"
+#include "cases/inputfile.h"
 #include "cases/jobcase.h"
 #include "cases/jobpool.h"
 #include "cases/testsettings.h"
-#include "driver/diagnostics.h"
 #include "rules/rulelist.h"
-#include "rules/ruleparser.h"
 
 namespace cases {
-
-namespace {
-
-// A rule file that cannot be read: its run-time error report has been
-// written, and the job does not run.
-struct Rulefault {};
-[[noreturn]] void Throwrulefault() { throw Rulefault{}; }
-
-// Loadjobrules, a file that cannot be read included: false with why.
-bool Loadhere(const std::string& name, std::string& why) {
-  void (*const hook)() = driver::Runerrorhook;
-  driver::Runerrorhook = Throwrulefault;
-  bool isloaded = false;
-  try {
-    isloaded = Loadjobrules(name, why);
-  } catch (const Rulefault&) {
-    rules::Releaseruletext();
-    const driver::Bytestring text = driver::Lastrunerror();
-    why = std::string(driver::Invocationname) + ": " + std::string(text.Ptr, text.Len);
-  }
-  driver::Runerrorhook = hook;
-  return isloaded;
-}
-
-}  // namespace
 
 void Runjobs(std::vector<Job>& jobs, uint64_t /*jobcnt*/, void (*done)(const Job& job)) {
   const Testsettingsrecord& t = Testsettings;
@@ -58,7 +32,8 @@ void Runjobs(std::vector<Job>& jobs, uint64_t /*jobcnt*/, void (*done)(const Job
       }
       isloaded = true;
       std::string why;
-      if (Loadhere(job.Rulefile, why)) {
+      // A rule file that cannot be read costs only itself.
+      if (Catchfilefault([&] { return Loadjobrules(job.Rulefile, why); }, why)) {
         for (size_t i = 0; i < job.Cases.size(); ++i)
           job.Results[i] = Checkcase(*job.Cases[i].Item, t.Steplimit, t.Lengthlimit);
       } else {

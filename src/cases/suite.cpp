@@ -41,25 +41,10 @@ std::string Parsetable(const std::string& name, const std::string& text) {
   return std::string();
 }
 
-// A file of a folder that cannot be read: the run-time error report has
-// been written, and the folder does not run.
-struct Folderfault {};
-[[noreturn]] void Throwfolderfault() { throw Folderfault{}; }
-
 // Reads a file of a folder; false with why when it is not a regular file
 // or cannot be read.
 bool Readfolderfile(const std::string& name, std::string& out, std::string& why) {
-  driver::Runerrorhook = Throwfolderfault;
-  bool isread = false;
-  try {
-    isread = Readinputfile(name, false, out, why);
-  } catch (const Folderfault&) {
-    rules::Releaseruletext();
-    const driver::Bytestring text = driver::Lastrunerror();
-    why = std::string(driver::Invocationname) + ": " + std::string(text.Ptr, text.Len);
-  }
-  driver::Runerrorhook = Haltsetupfault;
-  return isread;
+  return Catchfilefault([&] { return Readinputfile(name, false, out, why); }, why);
 }
 
 // The folder's name with one "/" before a file in it.
