@@ -20,7 +20,7 @@ foreach(f package.json package-lock.json)
 endforeach()
 add_test(NAME web.api.npm_ci
   COMMAND ${CMAKE_COMMAND} -DNPM=${NPM_PROGRAM} -DDIR=${api_npm}
-          -P ${PROJECT_SOURCE_DIR}/tests/editors/npm_ci.cmake)
+          -P ${PROJECT_SOURCE_DIR}/cmake/npm_ci.cmake)
 set_tests_properties(web.api.npm_ci PROPERTIES FIXTURES_SETUP tavri_api_modules TIMEOUT 600)
 add_test(NAME web.api.types
   COMMAND ${api_npm}/node_modules/.bin/tsc -p ${CMAKE_CURRENT_SOURCE_DIR}/types/tsconfig.json)

@@ -35,7 +35,7 @@ if(TAVRI_CHROMIUM AND TAVRI_BROWSER_NODE AND TAVRI_BROWSER_NPM)
   endforeach()
   add_test(NAME web.browser.npm_ci
            COMMAND ${CMAKE_COMMAND} -DNPM=${TAVRI_BROWSER_NPM} -DDIR=${browser_dir}
-                   -P ${PROJECT_SOURCE_DIR}/tests/editors/npm_ci.cmake)
+                   -P ${PROJECT_SOURCE_DIR}/cmake/npm_ci.cmake)
   set_tests_properties(web.browser.npm_ci PROPERTIES FIXTURES_SETUP tavri_browser_modules TIMEOUT 600)
   # web.browser: the page's controls; web.browser.defects: the defects
   # found in use, each with its reproduction; web.browser.layout: the

@@ -1,4 +1,4 @@
-# Installs the page's node modules with npm ci from the committed lock
+# Installs a folder's node modules with npm ci from the committed lock
 # file, unless that same lock file has been installed already.
 #   cmake -DNPM=path/to/npm -DDIR=dir -P npm_ci.cmake
 set(stamp "${DIR}/node_modules/.tavri-installed-lock.json")
