@@ -625,6 +625,9 @@ bool Modelloop(std::string w, const std::vector<std::pair<std::string, std::stri
 TEST_F(Tracebox, LoopsAgreeWithAModel) {
   // Loops of many lengths, reached after many steps or none, found both
   // ways (traced and not) and with a limit before and after the repeat.
+  const std::vector<std::pair<std::string, std::string>> counter = {
+      {"0C", "10"}, {"1C", "20"}, {"2C", "C0"}, {"<C", "<0"},
+      {"0>", "1>"}, {"1>", "2>"}, {"2>", "C>"}};
   struct Case {
     std::string Word;
     std::vector<std::pair<std::string, std::string>> Rules;
@@ -639,27 +642,13 @@ TEST_F(Tracebox, LoopsAgreeWithAModel) {
       // Sorting first, then a swap back and forth.
       {"bababababaq", {{"ba", "ab"}, {"q", "r"}, {"r", "q"}}},
       // A counter that wraps: base 3, 4 digits, 81 words in the cycle.
-      {"<0000>",
-       {{"0C", "10"},
-        {"1C", "20"},
-        {"2C", "C0"},
-        {"<C", "<0"},
-        {"0>", "1>"},
-        {"1>", "2>"},
-        {"2>", "C>"}}},
+      {"<0000>", counter},
       {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
        {{"aaa", "b"}, {"bb", "aaaaaa"}}},
       // A flip from the start, and the counter with 9 digits: a loop of
       // tens of thousands of steps.
       {"a", {{"a", "b"}, {"b", "a"}}},
-      {"<000000000>",
-       {{"0C", "10"},
-        {"1C", "20"},
-        {"2C", "C0"},
-        {"<C", "<0"},
-        {"0>", "1>"},
-        {"1>", "2>"},
-        {"2>", "C>"}}},
+      {"<000000000>", counter},
   };
   for (const Case& c : cases) {
     std::string rules;

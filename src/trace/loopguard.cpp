@@ -442,16 +442,10 @@ uint64_t Lengthroom(const Guardedrun& g, uint64_t len) {
   return room > 0 ? room : 1;
 }
 
-bool Anyruleapplies() {
-  bool ended = false;
-  word::Makesteps(0, ended);
-  return !ended;
-}
-
 // The outcome of a run that stops after its steps so far for a limit,
 // unless no rule applies any more.
 Guardoutcome Stopped(const Guardedrun& g, Guardend why) {
-  const Guardend end = Anyruleapplies() ? why : Guardend::Ended;
+  const Guardend end = word::Anyruleapplies() ? why : Guardend::Ended;
   return {end, g.Step, 0, Runlength()};
 }
 

@@ -38,14 +38,6 @@ uint64_t Cpunow() {
   return static_cast<uint64_t>(t.tv_sec) * 1000000000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
-// Whether some rule applies to the word: after the limit's last step, this
-// tells a run that is stopped from one that has ended.
-bool Anyruleapplies() {
-  bool ended = false;
-  word::Makesteps(0, ended);
-  return !ended;
-}
-
 // Fewer steps than this that cannot reach the length limit together are
 // made one at a time.
 constexpr uint64_t Fewsteps = 16;
@@ -97,7 +89,7 @@ void Runwhole() {
     const bool isterm = word::Laststep(r) && r.Rule->Isterm;
     run.End = isterm ? Endkind::Terminated : Endkind::Norule;
     run.Endrule = isterm ? r.Ruleid : 0;
-  } else if (Anyruleapplies()) {
+  } else if (word::Anyruleapplies()) {
     run.End = toolong ? Endkind::Toolong : Endkind::Limit;
   } else {
     run.End = Endkind::Norule;
@@ -252,7 +244,7 @@ void Runwatched() {
   // step, and one that a step leaves too long after that step.
   const uint64_t longest = t.Ismaxlength ? t.Maxlength : Nolimit;
   if (run.Startlen > longest) {
-    run.End = Anyruleapplies() ? Endkind::Toolong : Endkind::Norule;
+    run.End = word::Anyruleapplies() ? Endkind::Toolong : Endkind::Norule;
     return;
   }
 
@@ -268,7 +260,7 @@ void Runwatched() {
     if (run.Curlen > longest) {
       // No loop can have begun before this step: its words would be
       // this one, too long already at an earlier step.
-      run.End = Anyruleapplies() ? Endkind::Toolong : Endkind::Norule;
+      run.End = word::Anyruleapplies() ? Endkind::Toolong : Endkind::Norule;
       break;
     }
     if (t.Isloops && Checkloop(run.Stepcnt, from, to)) {
@@ -281,7 +273,7 @@ void Runwatched() {
     run.End = Endkind::Loop;
     run.Loopfrom = from;
     run.Loopto = to;
-  } else if (run.End == Endkind::Limit && !Anyruleapplies()) {
+  } else if (run.End == Endkind::Limit && !word::Anyruleapplies()) {
     run.End = Endkind::Norule;
   }
 }

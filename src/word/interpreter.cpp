@@ -125,6 +125,12 @@ uint64_t Makesteps(uint64_t maxsteps, bool& ended) {
   return made + more;
 }
 
+bool Anyruleapplies() {
+  bool ended = false;
+  Makesteps(0, ended);
+  return !ended;
+}
+
 bool Laststep(Stepreport& r) {
   if (Islastscan) {
     r = Lastscan;

@@ -29,6 +29,11 @@ void Restartsteps();
 // REQUIRES: Beginsteps was called; nothing else changed the word since.
 uint64_t Makesteps(uint64_t maxsteps, bool& ended);
 
+// Whether a rule applies to the word as it stands: after a run stopped by
+// a limit, this tells a run that would go on from one that has ended.
+// REQUIRES: as for Makesteps.
+bool Anyruleapplies();
+
 // What the last step of Makesteps did; false when its last call made none.
 bool Laststep(Stepreport& r);
 
